@@ -1,0 +1,21 @@
+#pragma once
+/// Element-wise routines over 32-bit float sample buffers. n counts samples.
+/// They keep no state, allocate nothing and may run on the audio thread. The
+/// element-wise forms allow dst == src; `BufferCopy` allows any overlap.
+
+#include <cstddef>
+
+float* BufferAllocFloats(size_t n); ///< `MemCalloc` of n floats
+
+void BufferMultiply(float* dst, const float* src, size_t n);               ///< dst[i] *= src[i]
+void BufferScaledCopy(float* dst, const float* src, size_t n, float gain); ///< dst[i] = src[i] * gain
+void BufferAdd(float* dst, const float* src, size_t n);                    ///< dst[i] += src[i]
+void BufferScale(float* buf, size_t n, float gain);                        ///< buf[i] *= gain
+void BufferZero(float* buf, size_t n);
+void BufferCopy(float* dst, const float* src, size_t n); ///< overlapping ranges allowed
+
+/// Per-channel forms over arrays of channel pointers.
+void MultiBufferAdd(float* const* dst, const float* const* src, int numChannels, size_t n);
+void MultiBufferZero(float* const* bufs, int numChannels, size_t n);
+/// Skips a channel whose two pointers are equal.
+void MultiBufferCopy(float* const* dst, const float* const* src, int numChannels, size_t n);

@@ -1,0 +1,103 @@
+#include "common/Signals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace sig {
+
+Signal Noise(size_t n, double dBfs, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> gauss(0.0, std::pow(10.0, dBfs / 20.0));
+    Signal s(n);
+    for (float& x : s) {
+        x = static_cast<float>(gauss(rng));
+    }
+    return s;
+}
+
+Signal Sine(size_t n, double hz, double sampleRate, double amp) {
+    Signal s(n);
+    for (size_t i = 0; i < n; ++i) {
+        s[i] = static_cast<float>(
+            amp * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / sampleRate));
+    }
+    return s;
+}
+
+Signal Music(size_t n, double sampleRate, double amp, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> acc(n, 0.0);
+    const size_t noteLen = static_cast<size_t>(sampleRate * 0.25);
+    for (size_t start = 0; start < n; start += noteLen / 2) {
+        const double f0 = 110.0 * std::pow(2.0, std::floor(unit(rng) * 24.0) / 12.0);
+        const double decay = 3.0 + 6.0 * unit(rng);
+        const size_t len = std::min(n - start, 2 * noteLen);
+        for (int h = 1; h <= 6; ++h) {
+            const double ha = 1.0 / h;
+            const double w = 2.0 * std::numbers::pi * f0 * h / sampleRate;
+            if (w >= std::numbers::pi) {
+                break;
+            }
+            for (size_t i = 0; i < len; ++i) {
+                const double t = static_cast<double>(i) / sampleRate;
+                const double attack = std::min(1.0, t / 0.005); // 5 ms: no click of its own
+                acc[start + i] += ha * attack * std::exp(-decay * t) * std::sin(w * static_cast<double>(i));
+            }
+        }
+    }
+    const double peak = std::max(1e-9, *std::max_element(acc.begin(), acc.end(), [](double a, double b) {
+                                     return std::abs(a) < std::abs(b);
+                                 }));
+    Signal s(n);
+    for (size_t i = 0; i < n; ++i) {
+        s[i] = static_cast<float>(acc[i] * amp / std::abs(peak));
+    }
+    return s;
+}
+
+void AddClicks(Signal& s, const std::vector<size_t>& positions, float amp) {
+    for (size_t p : positions) {
+        if (p < s.size()) {
+            s[p] += amp;
+        }
+    }
+}
+
+double Rms(const float* x, size_t n) {
+    double sum = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        sum += static_cast<double>(x[i]) * x[i];
+    }
+    return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
+}
+
+double Rms(const Signal& s) {
+    return Rms(s.data(), s.size());
+}
+
+double ToDb(double lin) {
+    return lin > 0.0 ? 20.0 * std::log10(lin) : -999.0;
+}
+
+double MaxAbsDiff(const float* a, const float* b, size_t n) {
+    double m = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        m = std::max(m, std::abs(static_cast<double>(a[i]) - b[i]));
+    }
+    return m;
+}
+
+bool IsExactlyDelayed(const Signal& in, const Signal& out, size_t delay) {
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float expected = i < delay ? 0.0f : in[i - delay];
+        if (out[i] != expected) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace sig

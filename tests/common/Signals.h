@@ -1,0 +1,44 @@
+#pragma once
+/// The test suite's one set of signal makers and measurers. Every random
+/// signal is seeded, so a failure reproduces.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace sig {
+
+using Signal = std::vector<float>;
+
+/// Gaussian noise with the given RMS level in dBFS.
+Signal Noise(size_t n, double dBfs, uint32_t seed);
+/// A sine at `hz` with peak amplitude `amp`.
+Signal Sine(size_t n, double hz, double sampleRate, double amp);
+/// Music-like material: a few harmonic notes with attacks and decays, peak
+/// near `amp`, deterministic for a seed.
+Signal Music(size_t n, double sampleRate, double amp, uint32_t seed);
+/// Adds a one-sample click of `amp` at each position.
+void AddClicks(Signal& s, const std::vector<size_t>& positions, float amp);
+
+double Rms(const float* x, size_t n);
+double Rms(const Signal& s);
+double ToDb(double lin);
+/// Largest |a[i] - b[i]| over the common length.
+double MaxAbsDiff(const float* a, const float* b, size_t n);
+
+/// True when `out` is `in` delayed by exactly `delay` samples (zeros first),
+/// sample for sample.
+bool IsExactlyDelayed(const Signal& in, const Signal& out, size_t delay);
+
+/// Runs `process(in, out, n)` over `in` in calls of `block` samples.
+template <class Process>
+Signal RunInBlocks(const Signal& in, size_t block, Process&& process) {
+    Signal out(in.size());
+    for (size_t pos = 0; pos < in.size(); pos += block) {
+        const size_t n = in.size() - pos < block ? in.size() - pos : block;
+        process(in.data() + pos, out.data() + pos, n);
+    }
+    return out;
+}
+
+} // namespace sig
