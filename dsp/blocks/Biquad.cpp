@@ -18,7 +18,8 @@ void BiquadProcess(const float* in, float* out, size_t n, const BiquadCoefs& c, 
 }
 
 double OnePoleCoef(float sampleRate, float hz) {
-    const double omega = sampleRate != 0.0f ? 2.0 * std::numbers::pi * hz / sampleRate : (hz >= 0.0f ? 1e10 : -1e10);
+    const double omega =
+        sampleRate != 0.0f ? 2.0 * std::numbers::pi * hz / sampleRate : (hz >= 0.0f ? 1e10 : -1e10);
     const double c = 2.0 - std::cos(omega);
     const double disc = c * c - 1.0;
     return c - (disc < 0.0 ? 0.0 : std::sqrt(disc));
