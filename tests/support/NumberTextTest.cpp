@@ -1,0 +1,133 @@
+#include "support/NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+/// Bit for bit, so that signed zeros and infinities count.
+bool SameDouble(double a, double b) {
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+std::string Format(double value, int precision, NumberStyle style) {
+    char text[512];
+    NumberTextFormat(text, sizeof text, value, precision, style);
+    return text;
+}
+
+std::string Printf(double value, int precision, NumberStyle style) {
+    char text[512];
+    std::snprintf(text, sizeof text, style == NumberStyle::kFixed ? "%.*f" : "%.*g", precision, value);
+    return text;
+}
+
+/// Switches the whole process to a locale whose decimal separator is a comma,
+/// as a host might, and restores the previous locale after.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale() : saved_(std::setlocale(LC_ALL, nullptr)) {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "German_Germany.1252", "German"}) {
+            if (std::setlocale(LC_ALL, name) && std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
+                active_ = true;
+                return;
+            }
+        }
+        std::setlocale(LC_ALL, saved_.c_str());
+    }
+    ~DecimalCommaLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
+    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+
+    bool active() const { return active_; }
+
+private:
+    std::string saved_;
+    bool active_ = false;
+};
+
+// Texts that the scanner accepts as numbers, and a few that atof meets elsewhere.
+constexpr const char* kTexts[] = {
+    "0.5",
+    "-12.5e+3",
+    ".5",
+    "7.",
+    "--5",
+    "1..5",
+    "..5",
+    "-0",
+    "1E-2",
+    "1e400",
+    "-1e400",
+    "1e-400",
+    "-1e-400",
+    "1e-310",
+    "0e99999",
+    "1e99999999999999999999",
+    "0.0000000000000000000000000000000000000001e-300",
+    "123456789012345678901234567890",
+    "100000000000000000000000000000000000000000e-400",
+    " \t\n+2.5",
+    "+-1",
+    "-inf",
+    "x1",
+};
+
+TEST(NumberText, ReadsEveryTextAsAtofDoesInTheCLocale) {
+    ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    for (const char* text : kTexts) {
+        EXPECT_TRUE(SameDouble(NumberTextParse(text), std::atof(text)))
+            << text << ": " << NumberTextParse(text) << " against " << std::atof(text);
+    }
+}
+
+TEST(NumberText, WritesAsPrintfDoesInTheCLocale) {
+    ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    const double values[] = {0.0, -0.0, 0.5,         0.123456789, 1.0 / 3.0, -24.0,   100000.0,
+                             1e6, 1e-5, 123456789.0, 1.5e300,     -2.5e-300, HUGE_VAL};
+    for (const NumberStyle style : {NumberStyle::kGeneral, NumberStyle::kFixed}) {
+        for (const double value : values) {
+            for (const int precision : {-1, 0, 1, 3, 6, 17}) {
+                EXPECT_EQ(Format(value, precision, style), Printf(value, precision, style))
+                    << value << " at precision " << precision;
+            }
+        }
+    }
+}
+
+TEST(NumberText, TextsThatDoNotFitAreRefusedNotCut) {
+    char text[8] = "old";
+    EXPECT_EQ(NumberTextFormat(text, sizeof text, 0.123456789, 6, NumberStyle::kGeneral), 0u);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(NumberTextFormat(text, sizeof text, 0.12345, 6, NumberStyle::kGeneral), 7u);
+    EXPECT_STREQ(text, "0.12345");
+    EXPECT_EQ(NumberTextFormat(text, 0, 1.0, 6, NumberStyle::kGeneral), 0u);
+}
+
+TEST(NumberText, NumbersMeanTheSameUnderADecimalCommaLocale) {
+    const DecimalCommaLocale locale;
+    if (!locale.active()) {
+        GTEST_SKIP() << "no locale with a decimal comma could be set";
+    }
+    char printed[32];
+    std::snprintf(printed, sizeof printed, "%g", 0.5);
+    ASSERT_STREQ(printed, "0,5") << "the locale is not in force";
+
+    EXPECT_EQ(NumberTextParse("0.5"), 0.5);
+    EXPECT_EQ(NumberTextParse("-12.5e+3"), -12500.0);
+
+    EXPECT_EQ(Format(0.123456789, 6, NumberStyle::kGeneral), "0.123457");
+    EXPECT_EQ(Format(-2.5, 2, NumberStyle::kFixed), "-2.50");
+    char written[32];
+    NumberTextFormat(written, sizeof written, 1.0 / 3.0, 17, NumberStyle::kGeneral);
+    EXPECT_EQ(NumberTextParse(written), 1.0 / 3.0) << written;
+}
+
+} // namespace
