@@ -1,4 +1,5 @@
 #include "support/NumberText.h"
+#include "support/TextScanner.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,11 @@ TEST(NumberText, NumbersMeanTheSameUnderADecimalCommaLocale) {
 
     EXPECT_EQ(NumberTextParse("0.5"), 0.5);
     EXPECT_EQ(NumberTextParse("-12.5e+3"), -12500.0);
+    TextScanner s;
+    const char* cursor = "0.25 dB";
+    float typed = 0.0f;
+    EXPECT_TRUE(TextScannerFloat(&s, &cursor, &typed));
+    EXPECT_EQ(typed, 0.25f);
 
     EXPECT_EQ(Format(0.123456789, 6, NumberStyle::kGeneral), "0.123457");
     EXPECT_EQ(Format(-2.5, 2, NumberStyle::kFixed), "-2.50");
