@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-#include <regex>
 #include <string>
 #include <vector>
 
