@@ -66,6 +66,14 @@ void AddClicks(Signal& s, const std::vector<size_t>& positions, float amp) {
     }
 }
 
+Signal Concat(std::initializer_list<Signal> pieces) {
+    Signal s;
+    for (const Signal& piece : pieces) {
+        s.insert(s.end(), piece.begin(), piece.end());
+    }
+    return s;
+}
+
 double Rms(const float* x, size_t n) {
     double sum = 0.0;
     for (size_t i = 0; i < n; ++i) {

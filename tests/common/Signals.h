@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace sig {
@@ -19,6 +20,16 @@ Signal Sine(size_t n, double hz, double sampleRate, double amp);
 Signal Music(size_t n, double sampleRate, double amp, uint32_t seed);
 /// Adds a one-sample click of `amp` at each position.
 void AddClicks(Signal& s, const std::vector<size_t>& positions, float amp);
+/// The pieces one after another.
+Signal Concat(std::initializer_list<Signal> pieces);
+
+/// Multiplies sample i by gainAt(i): fades, gates, envelopes.
+template <class Gain>
+void ApplyGain(Signal& s, Gain&& gainAt) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        s[i] = static_cast<float>(s[i] * gainAt(i));
+    }
+}
 
 double Rms(const float* x, size_t n);
 double Rms(const Signal& s);
