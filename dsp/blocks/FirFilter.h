@@ -42,8 +42,8 @@ void FirFilterSetCoeff(FirFilter* f, const float* b);
 void FirFilterProcess(FirFilter* f, const float* in, float* out, size_t n);
 
 /// Takes in n samples as `FirFilterProcess` does, glide included, without
-/// forming their output: for stretches whose output would be thrown away. Costs
-/// a copy of at most `order` samples.
+/// forming their output: for stretches whose output would be thrown away.
+/// Outside a glide it costs a copy of at most `order` samples.
 void FirFilterSkip(FirFilter* f, const float* in, size_t n);
 
 /// The two paths that `FirFilterProcess` runs. The fixed one keeps the

@@ -25,7 +25,7 @@ struct OnsetDetectorParams {
     float releaseSec = 0.1f;   ///< release of the envelope
     float smoothingSec = 0.1f; ///< the reference low-pass sits at 1 / smoothingSec Hz
     float onDb = 9.0f;         ///< an onset needs the envelope more than this above the reference
-    float offDb = -1.0f;       ///< it ends when the envelope falls below the reference by more than -offDb
+    float offDb = -1.0f;       ///< it ends when the envelope falls below this level relative to the reference
     float absDb = -40.0f;      ///< and an onset needs the envelope above this level, dBFS
 };
 
