@@ -66,10 +66,10 @@ void AddClicks(Signal& s, const std::vector<size_t>& positions, float amp) {
     }
 }
 
-Signal Concat(std::initializer_list<Signal> pieces) {
+Signal Concat(std::initializer_list<Signal> segments) {
     Signal s;
-    for (const Signal& piece : pieces) {
-        s.insert(s.end(), piece.begin(), piece.end());
+    for (const Signal& segment : segments) {
+        s.insert(s.end(), segment.begin(), segment.end());
     }
     return s;
 }

@@ -20,8 +20,8 @@ Signal Sine(size_t n, double hz, double sampleRate, double amp);
 Signal Music(size_t n, double sampleRate, double amp, uint32_t seed);
 /// Adds a one-sample click of `amp` at each position.
 void AddClicks(Signal& s, const std::vector<size_t>& positions, float amp);
-/// The pieces one after another.
-Signal Concat(std::initializer_list<Signal> pieces);
+/// The segments one after another.
+Signal Concat(std::initializer_list<Signal> segments);
 
 /// Multiplies sample i by gainAt(i): fades, gates, envelopes.
 template <class Gain>

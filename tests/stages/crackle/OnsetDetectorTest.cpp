@@ -109,9 +109,9 @@ TEST(OnsetDetector, CallSizesDoNotChangeTheOnsets) {
     whole.Feed(s, s.size());
     ASSERT_GE(whole.onsets.size(), 3u);
     for (const size_t block : {size_t{500}, size_t{1}, size_t{511}, size_t{513}, size_t{4096}}) {
-        Recorder pieces;
-        pieces.Feed(s, block);
-        EXPECT_EQ(pieces.onsets, whole.onsets) << "block " << block;
+        Recorder inBlocks;
+        inBlocks.Feed(s, block);
+        EXPECT_EQ(inBlocks.onsets, whole.onsets) << "block " << block;
     }
 }
 
