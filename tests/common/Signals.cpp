@@ -98,6 +98,14 @@ double MaxAbsDiff(const float* a, const float* b, size_t n) {
     return m;
 }
 
+double MaxStep(const float* x, size_t n) {
+    double m = 0.0;
+    for (size_t i = 1; i < n; ++i) {
+        m = std::max(m, std::abs(static_cast<double>(x[i]) - x[i - 1]));
+    }
+    return m;
+}
+
 bool IsExactlyDelayed(const Signal& in, const Signal& out, size_t delay) {
     for (size_t i = 0; i < out.size(); ++i) {
         const float expected = i < delay ? 0.0f : in[i - delay];

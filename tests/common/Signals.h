@@ -36,6 +36,8 @@ double Rms(const Signal& s);
 double ToDb(double lin);
 /// Largest |a[i] - b[i]| over the common length.
 double MaxAbsDiff(const float* a, const float* b, size_t n);
+/// Largest |x[i] - x[i - 1]|: how far a signal jumps from one sample to the next.
+double MaxStep(const float* x, size_t n);
 
 /// True when `out` is `in` delayed by exactly `delay` samples (zeros first),
 /// sample for sample.
