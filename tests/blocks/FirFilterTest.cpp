@@ -1,6 +1,6 @@
 #include "blocks/FirFilter.h"
 
-#include "common/AllocFailure.h"
+#include "common/FailingAlloc.h"
 #include "common/Signals.h"
 #include "support/OvLog.h"
 
@@ -228,15 +228,7 @@ TEST(FirFilter, ANewOrderBeyondTheArraysIsHeldToThem) {
 
 TEST(FirFilter, CreationThatRunsOutOfMemoryGivesNull) {
     const auto c = Coefficients(43, 15);
-    for (int failAt = 0;; ++failAt) {
-        test::FailAllocation failure(failAt);
-        FirHandle f(FirFilterCreate(43, c.data()));
-        if (!test::FailAllocation::Happened()) {
-            EXPECT_TRUE(f);
-            break;
-        }
-        EXPECT_FALSE(f) << "allocation " << failAt;
-    }
+    testmem::ExpectCleanFailures([&] { return FirFilterCreate(43, c.data()); }, FirFilterFree);
     EXPECT_EQ(FirFilterCreate(-1, nullptr), nullptr);
 }
 

@@ -1,6 +1,6 @@
 #include "stages/crackle/OnsetDetector.h"
 
-#include "common/AllocFailure.h"
+#include "common/FailingAlloc.h"
 #include "common/Signals.h"
 
 #include <gtest/gtest.h>
@@ -168,15 +168,7 @@ TEST(OnsetDetector, WithoutACallbackTheAnalysisRunsOn) {
 }
 
 TEST(OnsetDetector, CreationThatRunsOutOfMemoryGivesNull) {
-    for (int failAt = 0;; ++failAt) {
-        test::FailAllocation failure(failAt);
-        DetectorHandle d(OnsetDetectorCreate(kRate));
-        if (!test::FailAllocation::Happened()) {
-            EXPECT_TRUE(d);
-            break;
-        }
-        EXPECT_FALSE(d) << "allocation " << failAt;
-    }
+    testmem::ExpectCleanFailures([] { return OnsetDetectorCreate(kRate); }, OnsetDetectorFree);
 }
 
 } // namespace
