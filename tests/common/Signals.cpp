@@ -74,6 +74,14 @@ Signal Concat(std::initializer_list<Signal> segments) {
     return s;
 }
 
+void AddCrackle(Signal& s, size_t start, size_t len, float amp, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (size_t i = start; i < start + len && i < s.size(); ++i) {
+        s[i] += amp * unit(rng);
+    }
+}
+
 double Rms(const float* x, size_t n) {
     double sum = 0.0;
     for (size_t i = 0; i < n; ++i) {

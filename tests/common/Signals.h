@@ -20,6 +20,9 @@ Signal Sine(size_t n, double hz, double sampleRate, double amp);
 Signal Music(size_t n, double sampleRate, double amp, uint32_t seed);
 /// Adds a one-sample click of `amp` at each position.
 void AddClicks(Signal& s, const std::vector<size_t>& positions, float amp);
+/// Adds crackle: a dense run of random impulses of up to +-amp over `len`
+/// samples from `start`.
+void AddCrackle(Signal& s, size_t start, size_t len, float amp, uint32_t seed);
 /// The segments one after another.
 Signal Concat(std::initializer_list<Signal> segments);
 
