@@ -26,6 +26,15 @@ Signal Sine(size_t n, double hz, double sampleRate, double amp) {
     return s;
 }
 
+Signal Cosine(size_t n, double hz, double sampleRate, double amp) {
+    Signal s(n);
+    for (size_t i = 0; i < n; ++i) {
+        s[i] = static_cast<float>(
+            amp * std::cos(2.0 * std::numbers::pi * hz * static_cast<double>(i) / sampleRate));
+    }
+    return s;
+}
+
 Signal Music(size_t n, double sampleRate, double amp, uint32_t seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);

@@ -15,6 +15,9 @@ using Signal = std::vector<float>;
 Signal Noise(size_t n, double dBfs, uint32_t seed);
 /// A sine at `hz` with peak amplitude `amp`.
 Signal Sine(size_t n, double hz, double sampleRate, double amp);
+/// A cosine at `hz` with peak amplitude `amp`: a constant at 0 Hz, alternating
+/// signs at half the sample rate.
+Signal Cosine(size_t n, double hz, double sampleRate, double amp);
 /// Music-like material: a few harmonic notes with attacks and decays, peak
 /// near `amp`, deterministic for a seed.
 Signal Music(size_t n, double sampleRate, double amp, uint32_t seed);
@@ -55,6 +58,18 @@ Signal RunInBlocks(const Signal& in, size_t block, Process&& process) {
         process(in.data() + pos, out.data() + pos, n);
     }
     return out;
+}
+
+/// The gain in dB of a linear `process(in, out, n)` at `hz`: a cosine runs
+/// through it for two seconds and the output's RMS over the second one is
+/// compared with the input's. -999 for silence.
+template <class Process>
+double ToneGainDb(Process&& process, double hz, double sampleRate) {
+    const auto second = static_cast<size_t>(sampleRate);
+    const Signal in = Cosine(2 * second, hz, sampleRate, 0.5);
+    Signal out(in.size());
+    process(in.data(), out.data(), in.size());
+    return ToDb(Rms(out.data() + second, second) / Rms(in.data() + second, second));
 }
 
 } // namespace sig
