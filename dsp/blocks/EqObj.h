@@ -117,7 +117,8 @@ void EqObjSetInterpCount(EqObj* eq, size_t n);
 /// requested. With `interp` and a non-zero interpolation count the change
 /// glides or crossfades (`EqDesignsNeedCrossfade`, a type change or a bypass
 /// crossfade); otherwise it takes effect at once, ending any running change.
-/// Meant for an idle object: the requests below wait instead.
+/// Meant for an idle object (a call during a change is logged): the requests
+/// below wait instead.
 void EqObjSetFilter(EqObj* eq, const EqDesign& design, int type, bool interp);
 
 /// Requests with `interp` wait as pending while a change runs (one of each
@@ -126,7 +127,8 @@ void EqObjSetFilter(EqObj* eq, const EqDesign& design, int type, bool interp);
 void EqObjSetDesign(EqObj* eq, const EqDesign& design, bool interp);
 void EqObjSetType(EqObj* eq, int type, bool interp);
 /// On: the filter goes to the identity, and its bypass is in effect once it is
-/// there. Off: the bypass ends at once and the filter comes back from the identity.
+/// there. Off: the bypass ends as the request applies and the filter comes back
+/// from the identity. A waiting request changes neither flag until it applies.
 void EqObjSetBypass(EqObj* eq, bool on, bool interp);
 
 /// Filters numChannels channels of n samples; in[c] may equal out[c]. First
