@@ -131,7 +131,8 @@ public:
         if (yardstick == times_.end()) {
             return;
         }
-        std::printf("\nCost per sample in yardsticks (one BiquadProcess pass), 48 kHz, %zu-sample calls:\n", kBlock);
+        std::printf("\nCost per sample in yardsticks (one BiquadProcess pass), 48 kHz, %zu-sample calls:\n",
+                    kBlock);
         for (const auto& [name, time] : times_) {
             if (name != "Yardstick") {
                 std::printf("  %-16s %6.2f\n", name.c_str(), time / yardstick->second);

@@ -63,7 +63,8 @@ void StepRegion(CrackleChan* ch) {
         }
     } else if (!det.inRegion && det.fastEnergy > threshold) {
         det.inRegion = 1;
-        PushEvent(ch, kEventCrackleStart, static_cast<float>(20.0 * std::log10(static_cast<double>(det.fastEnergy))));
+        PushEvent(ch, kEventCrackleStart,
+                  static_cast<float>(20.0 * std::log10(static_cast<double>(det.fastEnergy))));
         const bool protectedByOnset = ch->onsetBypass && ch->onset.active;
         if (protectedByOnset) {
             det.suppressed = 1;
@@ -163,8 +164,8 @@ bool CrackleChanInit(CrackleChan* ch, float sampleRate) {
     det.t1 = -2.0f * g;
     det.t2 = g;
 
-    return smoothing.fir && ch->smoothChunk && ch->onsetChunk && ch->blendChunk && ch->ring && smoothing.delay &&
-           onset.delay;
+    return smoothing.fir && ch->smoothChunk && ch->onsetChunk && ch->blendChunk && ch->ring &&
+           smoothing.delay && onset.delay;
 }
 
 CrackleChan* CrackleChanCreate(float sampleRate) {
@@ -286,7 +287,8 @@ void CrackleChanProcessBlock(CrackleChan* ch, const float* in, float* out, float
     }
 }
 
-void CrackleRemoverProcess(CrackleRemover* cr, float* const* in, float* const* out, float* const* removed, size_t n) {
+void CrackleRemoverProcess(CrackleRemover* cr, float* const* in, float* const* out, float* const* removed,
+                           size_t n) {
     for (int c = 0; c < cr->numChannels; ++c) {
         CrackleChanProcessBlock(cr->channels[c], in[c], out[c], removed ? removed[c] : nullptr, n);
     }
@@ -331,7 +333,9 @@ void CrackleRemoverSetThresh(CrackleRemover* cr, float dB) {
     }
 }
 
-void CrackleChanSetOnsetThresh(CrackleChan* ch, float dB) { ApplyOnsetLevel(ch, dB); }
+void CrackleChanSetOnsetThresh(CrackleChan* ch, float dB) {
+    ApplyOnsetLevel(ch, dB);
+}
 
 void CrackleRemoverSetOnsetThresh(CrackleRemover* cr, float dB) {
     for (int c = 0; c < cr->numChannels; ++c) {
@@ -339,7 +343,9 @@ void CrackleRemoverSetOnsetThresh(CrackleRemover* cr, float dB) {
     }
 }
 
-void CrackleChanSetOnsetBypass(CrackleChan* ch, int on) { ch->onsetBypass = on; }
+void CrackleChanSetOnsetBypass(CrackleChan* ch, int on) {
+    ch->onsetBypass = on;
+}
 
 void CrackleRemoverSetOnsetBypass(CrackleRemover* cr, int on) {
     for (int c = 0; c < cr->numChannels; ++c) {
@@ -359,7 +365,9 @@ void CrackleRemoverSetEventFifo(CrackleRemover* cr, EventFifo* events) {
     }
 }
 
-int CrackleChanGetLatency(const CrackleChan* ch) { return ch->outputDelay; }
+int CrackleChanGetLatency(const CrackleChan* ch) {
+    return ch->outputDelay;
+}
 
 int CrackleRemoverGetLatency(const CrackleRemover* cr) {
     return cr->numChannels > 0 ? CrackleChanGetLatency(cr->channels[0]) : 0;
@@ -377,7 +385,9 @@ void CrackleChanDestroy(CrackleChan* ch) {
     }
 }
 
-void CrackleChanFree(CrackleChan* ch) { MemDelete(ch); }
+void CrackleChanFree(CrackleChan* ch) {
+    MemDelete(ch);
+}
 
 void CrackleRemoverFreeChannels(CrackleRemover* cr) {
     for (CrackleChan*& ch : cr->channels) {

@@ -24,9 +24,9 @@
 inline constexpr int kCrackleMaxChannels = 8;
 inline constexpr int kCrackleChunk = 512; ///< samples per internal chunk
 inline constexpr float kCrackleDefaultThreshDb = 18.0f;
-inline constexpr double kCrackleRampMs = 0.25;      ///< blend ramp, up and down
-inline constexpr double kCrackleHoldMs = 0.25;      ///< blend hold after a region
-inline constexpr double kCrackleLookAheadMs = 2.5;  ///< detection ahead of the output
+inline constexpr double kCrackleRampMs = 0.25;     ///< blend ramp, up and down
+inline constexpr double kCrackleHoldMs = 0.25;     ///< blend hold after a region
+inline constexpr double kCrackleLookAheadMs = 2.5; ///< detection ahead of the output
 inline constexpr double kCrackleOnsetWindowMs = 25.0;
 inline constexpr float kCrackleOnsetLowpassHz = 500.0f;
 inline constexpr float kCrackleFastEnergyHz = 1000.0f;
@@ -137,7 +137,8 @@ CrackleChan* CrackleChanCreate(float sampleRate);
 
 /// n samples of every channel; `in` may equal `out`; `removed` may be null and
 /// then receives the delayed input minus the output.
-void CrackleRemoverProcess(CrackleRemover* cr, float* const* in, float* const* out, float* const* removed, size_t n);
+void CrackleRemoverProcess(CrackleRemover* cr, float* const* in, float* const* out, float* const* removed,
+                           size_t n);
 /// Any number of samples of one channel, in chunks of at most 512.
 void CrackleChanProcessBlock(CrackleChan* ch, const float* in, float* out, float* removed, size_t n);
 /// One chunk of at most 512 samples.

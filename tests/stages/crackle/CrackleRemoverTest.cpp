@@ -53,11 +53,16 @@ TEST(CrackleRemover, LengthsFollowTheRate) {
         float rate;
         int taps, ramp, lookAhead, latency, delayA, onsetWindow, ringSize;
     } rows[] = {
-        {8000, 6, 2, 20, 24, 21, 200, 32},          {11025, 6, 3, 28, 34, 31, 276, 64},
-        {16000, 14, 4, 40, 48, 41, 400, 64},        {22050, 20, 6, 55, 67, 57, 551, 128},
-        {32000, 30, 8, 80, 96, 81, 800, 128},       {44100, 40, 11, 110, 132, 112, 1103, 256},
-        {48000, 44, 12, 120, 144, 122, 1200, 256},  {88200, 80, 22, 221, 265, 225, 2205, 512},
-        {96000, 86, 24, 240, 288, 245, 2400, 512},  {176400, 156, 44, 441, 529, 451, 4410, 1024},
+        {8000, 6, 2, 20, 24, 21, 200, 32},
+        {11025, 6, 3, 28, 34, 31, 276, 64},
+        {16000, 14, 4, 40, 48, 41, 400, 64},
+        {22050, 20, 6, 55, 67, 57, 551, 128},
+        {32000, 30, 8, 80, 96, 81, 800, 128},
+        {44100, 40, 11, 110, 132, 112, 1103, 256},
+        {48000, 44, 12, 120, 144, 122, 1200, 256},
+        {88200, 80, 22, 221, 265, 225, 2205, 512},
+        {96000, 86, 24, 240, 288, 245, 2400, 512},
+        {176400, 156, 44, 441, 529, 451, 4410, 1024},
         {192000, 170, 48, 480, 576, 491, 4800, 1024},
     };
     for (const auto& r : rows) {
@@ -112,9 +117,10 @@ TEST(CrackleRemover, ABurstIsBlendedTowardsTheSmoothedSignalAndBack) {
     const auto events = sig::PopEvents(m.events.get(), 0);
     ASSERT_EQ(sig::CountKind(events, kEventCrackleStart), 1);
 
-    const size_t start = static_cast<size_t>(std::find(inRegion.begin(), inRegion.end(), 1) - inRegion.begin());
-    const size_t end = static_cast<size_t>(std::find(inRegion.begin() + static_cast<long>(start), inRegion.end(), 0) -
-                                           inRegion.begin());
+    const size_t start =
+        static_cast<size_t>(std::find(inRegion.begin(), inRegion.end(), 1) - inRegion.begin());
+    const size_t end = static_cast<size_t>(
+        std::find(inRegion.begin() + static_cast<long>(start), inRegion.end(), 0) - inRegion.begin());
     ASSERT_LT(end, inRegion.size());
     const size_t ramp = 12;
     const size_t hold = 12;
@@ -195,7 +201,8 @@ TEST(CrackleRemover, NoRegionStartsBeforeTheSlowEnergyHasItsOwnCoefficient) {
     for (const auto& c : cases) {
         Mono m(kRate);
         m.Run(ToneWithBurst(kRate, 4800, c.burstAt), c.block);
-        EXPECT_EQ(sig::CountKind(sig::PopEvents(m.events.get(), 0), kEventCrackleStart), c.regions) << c.burstAt;
+        EXPECT_EQ(sig::CountKind(sig::PopEvents(m.events.get(), 0), kEventCrackleStart), c.regions)
+            << c.burstAt;
     }
 }
 
@@ -210,7 +217,8 @@ TEST(CrackleRemover, WholeChunksAndInPlaceDoNotChangeTheOutput) {
     Mono reference(kRate);
     CrackleRemoverSetOnsetBypass(reference.cr.get(), 1);
     const sig::Signal expected = reference.Run(in, 512);
-    ASSERT_GT(sig::MaxAbsDiff(expected.data() + 132, in.data(), in.size() - 132), 0.0) << "something was repaired";
+    ASSERT_GT(sig::MaxAbsDiff(expected.data() + 132, in.data(), in.size() - 132), 0.0)
+        << "something was repaired";
     for (const size_t block : {1024u, 4096u}) {
         Mono m(kRate);
         CrackleRemoverSetOnsetBypass(m.cr.get(), 1);
