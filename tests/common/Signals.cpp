@@ -57,12 +57,12 @@ Signal Music(size_t n, double sampleRate, double amp, uint32_t seed) {
             }
         }
     }
-    const double peak = std::max(1e-9, *std::max_element(acc.begin(), acc.end(), [](double a, double b) {
-                                     return std::abs(a) < std::abs(b);
-                                 }));
+    const auto loudest = std::max_element(acc.begin(), acc.end(),
+                                          [](double a, double b) { return std::abs(a) < std::abs(b); });
+    const double peak = std::max(1e-9, loudest == acc.end() ? 0.0 : std::abs(*loudest));
     Signal s(n);
     for (size_t i = 0; i < n; ++i) {
-        s[i] = static_cast<float>(acc[i] * amp / std::abs(peak));
+        s[i] = static_cast<float>(acc[i] * amp / peak);
     }
     return s;
 }
