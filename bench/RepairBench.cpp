@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -83,7 +84,7 @@ void ClickAndCrackle(benchmark::State& state) {
     RunBlocks(state, [&](const float* in, float* out, size_t n) {
         const float* ins[1] = {in};
         float* outs[1] = {out};
-        ClickRemoverProcess(click.get(), const_cast<float**>(ins), outs, nullptr, n);
+        ClickRemoverProcess(click.get(), ins, outs, nullptr, n);
         CrackleRemoverProcess(crackle.get(), outs, outs, nullptr, n);
         // The display empties the FIFO as it goes; keep it from filling.
         ClickEvent drain[200];
@@ -97,7 +98,7 @@ void ClickOnly(benchmark::State& state) {
     RunBlocks(state, [&](const float* in, float* out, size_t n) {
         const float* ins[1] = {in};
         float* outs[1] = {out};
-        ClickRemoverProcess(click.get(), const_cast<float**>(ins), outs, nullptr, n);
+        ClickRemoverProcess(click.get(), ins, outs, nullptr, n);
     });
 }
 
@@ -106,23 +107,28 @@ void CrackleOnly(benchmark::State& state) {
     RunBlocks(state, [&](const float* in, float* out, size_t n) {
         const float* ins[1] = {in};
         float* outs[1] = {out};
-        CrackleRemoverProcess(crackle.get(), const_cast<float**>(ins), outs, nullptr, n);
+        CrackleRemoverProcess(crackle.get(), ins, outs, nullptr, n);
     });
 }
 
-BENCHMARK(Yardstick)->Unit(benchmark::kMillisecond);
-BENCHMARK(ClickAndCrackle)->Unit(benchmark::kMillisecond);
-BENCHMARK(ClickOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(CrackleOnly)->Unit(benchmark::kMillisecond);
+// Repetitions, of which the fastest counts: other work on the machine only
+// ever slows a run down.
+constexpr int kRepetitions = 7;
+BENCHMARK(Yardstick)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(ClickAndCrackle)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(ClickOnly)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(CrackleOnly)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
-/// Keeps each benchmark's time per iteration so that the ratios can be printed.
+/// Keeps each benchmark's fastest time per iteration so that the ratios can be printed.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+                const auto [it, added] =
+                    times_.try_emplace(run.run_name.function_name, run.GetAdjustedCPUTime());
+                it->second = std::min(it->second, run.GetAdjustedCPUTime());
             }
         }
     }

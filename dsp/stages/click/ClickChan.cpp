@@ -86,7 +86,22 @@ void ClickChanProcess(ClickChan* c, const float* in, float* out, float* removed,
     uint32_t wi = c->writeIndex;
     const auto delayed = [&](int delay) { return ring[(wi + static_cast<uint32_t>(delay)) & mask]; };
 
+    // Clicks are reported after each stretch: all events of a call carry the
+    // same time, and no call interrupts the loop.
+    constexpr size_t kStretch = 256;
+    float confirmedPeaks[kStretch];
+    size_t numConfirmed = 0;
+    const auto report = [&] {
+        for (size_t k = 0; c->events && k < numConfirmed; ++k) {
+            EventFifoPush(c->events, c->channel, kEventClick, 10.0f * std::log10(confirmedPeaks[k]));
+        }
+        numConfirmed = 0;
+    };
+
     for (size_t i = 0; i < n; ++i) {
+        if (numConfirmed == kStretch) {
+            report();
+        }
         ring[wi] = in[i];
 
         // The window holds the samples at delays tapA .. tapB - 1.
@@ -144,9 +159,7 @@ void ClickChanProcess(ClickChan* c, const float* in, float* out, float* removed,
         }
 
         if (confirmed) {
-            if (c->events) {
-                EventFifoPush(c->events, c->channel, kEventClick, 10.0f * std::log10(det.peak));
-            }
+            confirmedPeaks[numConfirmed++] = det.peak;
             // A click found during a repair bends the running line rather than
             // jumping back to the signal.
             if (line.samplesLeft < 1) {
@@ -170,6 +183,7 @@ void ClickChanProcess(ClickChan* c, const float* in, float* out, float* removed,
         wi = (wi - 1) & mask;
     }
 
+    report();
     c->detector = det;
     c->sums = sums;
     c->line = line;

@@ -25,31 +25,47 @@ float DetectorGain(float sampleRate) {
     return static_cast<float>(std::pow(10.0, static_cast<double>(exponent)));
 }
 
-void PushEvent(const CrackleChan* ch, int kind, float value) {
-    if (ch->events) {
-        EventFifoPush(ch->events, ch->channel, kind, value);
+/// The events of one chunk. They are gathered in the loop and pushed after it:
+/// all of them carry the same time, and no call interrupts the loop. A sample
+/// gives at most an onset and a region start.
+struct ChunkEvents {
+    struct Entry {
+        int kind;
+        float fastEnergy; ///< for a region start
+    };
+    Entry entries[2 * kCrackleChunk];
+    int count = 0;
+
+    void Add(int kind, float fastEnergy) { entries[count++] = {kind, fastEnergy}; }
+
+    void PushTo(EventFifo* events, int channel) const {
+        for (int k = 0; events && k < count; ++k) {
+            const Entry& e = entries[k];
+            const bool regionStart = e.kind == kEventCrackleStart;
+            const float value =
+                regionStart ? static_cast<float>(20.0 * std::log10(static_cast<double>(e.fastEnergy))) : 0.0f;
+            EventFifoPush(events, channel, e.kind, value);
+        }
     }
-}
+};
 
 /// Counts down the open onset window; a reached onset opens a new one.
-void StepOnset(CrackleChan* ch, uint64_t samplePosition) {
-    CrackleChan::OnsetPath& onset = ch->onset;
-    const bool onsetReached = onset.pending && samplePosition >= onset.position;
+void StepOnset(CrackleChan::OnsetPath::Window& window, uint64_t samplePosition, ChunkEvents& events) {
+    const bool onsetReached = window.pending && samplePosition >= window.position;
     if (onsetReached) {
-        onset.active = 1;
-        onset.pending = false;
-        onset.samplesLeft = onset.window;
-        PushEvent(ch, kEventOnset, 0.0f);
+        window.active = 1;
+        window.pending = false;
+        window.samplesLeft = window.length;
+        events.Add(kEventOnset, 0.0f);
     }
-    if (onset.active && --onset.samplesLeft <= 0) {
-        onset.active = 0; // the onset sample itself was the first of the window
+    if (window.active && --window.samplesLeft <= 0) {
+        window.active = 0; // the onset sample itself was the first of the window
     }
 }
 
 /// Starts or ends a crackle region as the fast energy crosses the slow one.
-void StepRegion(CrackleChan* ch) {
-    CrackleChan::Detector& det = ch->detector;
-    CrackleChan::Blend& blend = ch->blend;
+void StepRegion(CrackleChan::Detector& det, CrackleChan::Blend& blend, bool protectOnsets,
+                ChunkEvents& events) {
     const float threshold = det.slowEnergy * det.thresholdRatio;
     if (det.inRegion && det.fastEnergy < threshold) {
         det.inRegion = 0;
@@ -63,10 +79,8 @@ void StepRegion(CrackleChan* ch) {
         }
     } else if (!det.inRegion && det.fastEnergy > threshold) {
         det.inRegion = 1;
-        PushEvent(ch, kEventCrackleStart,
-                  static_cast<float>(20.0 * std::log10(static_cast<double>(det.fastEnergy))));
-        const bool protectedByOnset = ch->onsetBypass && ch->onset.active;
-        if (protectedByOnset) {
+        events.Add(kEventCrackleStart, det.fastEnergy);
+        if (protectOnsets) {
             det.suppressed = 1;
         } else {
             blend.state = kCrackleGainRampUpInRegion;
@@ -119,6 +133,11 @@ void StepBlend(CrackleChan::Blend& blend) {
 
 bool CrackleChanInit(CrackleChan* ch, float sampleRate) {
     *ch = CrackleChan{};
+    const bool rateSupported =
+        sampleRate >= kCrackleMinRateHz && sampleRate <= kCrackleMaxRateHz; // false for NaN
+    if (!rateSupported) {
+        return false;
+    }
     ch->sampleRate = sampleRate;
 
     CrackleChan::OnsetPath& onset = ch->onset;
@@ -157,7 +176,7 @@ bool CrackleChanInit(CrackleChan* ch, float sampleRate) {
     det.finalSlowCoef = static_cast<float>(OnePoleCoef(sampleRate, kCrackleSlowEnergyHz));
     CrackleChanSetThresh(ch, kCrackleDefaultThreshDb);
     ch->onsetBypass = 0;
-    onset.window = SamplesRound(sampleRate, kCrackleOnsetWindowMs);
+    onset.window.length = SamplesRound(sampleRate, kCrackleOnsetWindowMs);
     BiquadLowpass(&onset.lowpass, sampleRate, kCrackleOnsetLowpassHz, 1.0f);
     const float g = DetectorGain(sampleRate);
     det.t0 = g;
@@ -209,19 +228,31 @@ void CrackleChanProcess(CrackleChan* ch, const float* in, float* out, float* rem
     float* const blendGain = ch->blendChunk.data();
 
     DelayLineProcess(ch->smoothing.delay.get(), in, smooth, n);
-    DelayLineProcess(ch->onset.delay.get(), in, onsetPath, n);
-    BiquadProcess(onsetPath, onsetPath, n, ch->onset.lowpass, ch->onset.lowpassState);
-    const float* onsetChannels[1] = {onsetPath};
-    OnsetDetectorProcess(ch->onset.detector.get(), onsetChannels, n);
+    // The onset path runs ahead of the loop below, so that an onset can be
+    // reported for a sample that the loop has not reached yet. Its delay is 0
+    // at every supported rate, and a delay of 0 is the input itself.
+    const float* onsetInput = in;
+    if (ch->onset.delayB > 0) {
+        DelayLineProcess(ch->onset.delay.get(), in, onsetPath, n);
+        onsetInput = onsetPath;
+    }
+    OnsetDetectorProcessFiltered(ch->onset.detector.get(), onsetInput, n, ch->onset.lowpass,
+                                 ch->onset.lowpassState);
 
-    CrackleChan::Detector& det = ch->detector;
+    // The state lives in locals for the loop, where stores to the sample
+    // buffers cannot alias it.
+    ChunkEvents events;
+    CrackleChan::Detector det = ch->detector;
+    CrackleChan::Blend blend = ch->blend;
+    CrackleChan::OnsetPath::Window window = ch->onset.window;
     float* const ring = ch->ring.data();
+    const int mask = ch->mask;
+    int w = ch->writeIndex;
     size_t blendBegin = n; // the samples [blendBegin, blendEnd) hear the smoothed signal
     size_t blendEnd = 0;
     for (size_t i = 0; i < n; ++i) {
-        const int w = ch->writeIndex;
         ring[w] = in[i];
-        const float d = ring[(w + ch->detectionDelay) & ch->mask];
+        const float d = ring[(w + ch->detectionDelay) & mask];
         const float e = det.t0 * d + det.t1 * det.x1 + det.t2 * det.x2;
         det.x2 = det.x1;
         det.x1 = d;
@@ -229,21 +260,26 @@ void CrackleChanProcess(CrackleChan* ch, const float* in, float* out, float* rem
         det.fastEnergy = (1.0f - det.fastCoef) * e2 + det.fastCoef * det.fastEnergy;
         det.slowEnergy = (1.0f - det.slowCoef) * e2 + det.slowCoef * det.slowEnergy;
 
-        StepOnset(ch, ch->samplesProcessed + i);
-        StepRegion(ch);
-        const float v = ring[(w + ch->outputDelay) & ch->mask];
-        StepBlend(ch->blend);
+        StepOnset(window, ch->samplesProcessed + i, events);
+        StepRegion(det, blend, ch->onsetBypass && window.active, events);
+        const float v = ring[(w + ch->outputDelay) & mask];
+        StepBlend(blend);
 
         // Idle, the blend gain is zero up to the rounding of the ramp down, and
         // the output is the delayed input; only other samples hear the blend.
         out[i] = v;
-        blendGain[i] = ch->blend.gain;
-        if (ch->blend.state != kCrackleGainIdle) {
+        blendGain[i] = blend.gain;
+        if (blend.state != kCrackleGainIdle) {
             blendBegin = std::min(blendBegin, i);
             blendEnd = i + 1;
         }
-        ch->writeIndex = (w - 1) & ch->mask;
+        w = (w - 1) & mask;
     }
+    ch->detector = det;
+    ch->blend = blend;
+    ch->onset.window = window;
+    ch->writeIndex = w;
+    events.PushTo(ch->events, ch->channel);
     ch->samplesProcessed += n;
 
     // The filter's history advances over the whole chunk, but its output is
@@ -287,8 +323,8 @@ void CrackleChanProcessBlock(CrackleChan* ch, const float* in, float* out, float
     }
 }
 
-void CrackleRemoverProcess(CrackleRemover* cr, float* const* in, float* const* out, float* const* removed,
-                           size_t n) {
+void CrackleRemoverProcess(CrackleRemover* cr, const float* const* in, float* const* out,
+                           float* const* removed, size_t n) {
     for (int c = 0; c < cr->numChannels; ++c) {
         CrackleChanProcessBlock(cr->channels[c], in[c], out[c], removed ? removed[c] : nullptr, n);
     }
@@ -306,8 +342,8 @@ void CrackleChanReset(CrackleChan* ch) {
     det.countedSamples = 0;
     ch->blend.state = kCrackleGainIdle;
     ch->blend.gain = 0.0f;
-    ch->onset.active = 0;
-    ch->onset.samplesLeft = 0;
+    ch->onset.window.active = 0;
+    ch->onset.window.samplesLeft = 0;
     ch->onset.lowpassState = {};
     ch->ring.clear();
     ch->writeIndex = 0;
@@ -375,8 +411,8 @@ int CrackleRemoverGetLatency(const CrackleRemover* cr) {
 
 void CrackleChanOnOnset(void* user, uint64_t position) {
     auto* ch = static_cast<CrackleChan*>(user);
-    ch->onset.position = position;
-    ch->onset.pending = true; // a second onset in the same chunk replaces the first
+    ch->onset.window.position = position;
+    ch->onset.window.pending = true; // a second onset in the same chunk replaces the first
 }
 
 void CrackleChanDestroy(CrackleChan* ch) {

@@ -22,6 +22,10 @@
 #include <cstdint>
 
 inline constexpr int kCrackleMaxChannels = 8;
+/// Rates the stage is built for: below the lowest its ramps would have no
+/// samples; the highest keeps every length well inside an int.
+inline constexpr float kCrackleMinRateHz = 4000.0f;
+inline constexpr float kCrackleMaxRateHz = 1.0e8f;
 inline constexpr int kCrackleChunk = 512; ///< samples per internal chunk
 inline constexpr float kCrackleDefaultThreshDb = 18.0f;
 inline constexpr double kCrackleRampMs = 0.25;     ///< blend ramp, up and down
@@ -53,11 +57,14 @@ struct CrackleChan {
         MemHandle<DelayLine, DelayLineFree> delay; ///< by delayB samples
         int delayB = 0;
         MemHandle<OnsetDetector, OnsetDetectorFree> detector;
-        bool pending = false;  ///< an onset position waits to be reached
-        uint64_t position = 0; ///< sample position reported by the detector
-        int active = 0;        ///< an onset window is open
-        int samplesLeft = 0;
-        int window = 0; ///< samples of an onset window
+        /// The window that an onset opens, during which regions may be left alone.
+        struct Window {
+            bool pending = false;  ///< an onset position waits to be reached
+            uint64_t position = 0; ///< sample position reported by the detector
+            int active = 0;        ///< the window is open
+            int samplesLeft = 0;
+            int length = 0; ///< samples
+        } window;
     } onset;
 
     /// The smoothing path: delayed by delayA, then the low-pass FIR, so that it
@@ -126,19 +133,21 @@ struct CrackleRemover {
     EventFifo* events = nullptr; ///< not owned
 };
 
-/// Null when an allocation fails or the count is above 8.
+/// Null when an allocation fails, the rate is outside kCrackleMinRateHz to
+/// kCrackleMaxRateHz, or the count is above 8.
 CrackleRemover* CrackleRemoverCreate(float sampleRate, int numChannels);
 /// Builds the channels in memory the caller owns; false when an allocation failed
 /// (the channels made so far are freed). A count of 0 or less builds none.
 bool CrackleRemoverInit(CrackleRemover* cr, float sampleRate, int numChannels);
-/// Zeroes the channel and builds it for the rate; false when an allocation failed.
+/// Zeroes the channel and builds it for the rate; false when an allocation
+/// failed or the rate is not supported.
 bool CrackleChanInit(CrackleChan* ch, float sampleRate);
 CrackleChan* CrackleChanCreate(float sampleRate);
 
 /// n samples of every channel; `in` may equal `out`; `removed` may be null and
 /// then receives the delayed input minus the output.
-void CrackleRemoverProcess(CrackleRemover* cr, float* const* in, float* const* out, float* const* removed,
-                           size_t n);
+void CrackleRemoverProcess(CrackleRemover* cr, const float* const* in, float* const* out,
+                           float* const* removed, size_t n);
 /// Any number of samples of one channel, in chunks of at most 512.
 void CrackleChanProcessBlock(CrackleChan* ch, const float* in, float* out, float* removed, size_t n);
 /// One chunk of at most 512 samples.

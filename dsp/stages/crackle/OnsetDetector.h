@@ -72,6 +72,12 @@ void OnsetDetectorSetCallback(OnsetDetector* d, OnsetCallback callback, void* us
 /// in[numChannels - 1]), which it does not change.
 void OnsetDetectorProcess(OnsetDetector* d, const float* const* in, size_t n);
 
+/// Analyses n samples of one input after passing them through the biquad
+/// `pre` (whose state it advances), in the same pass: the same onsets as
+/// filtering first and then calling `OnsetDetectorProcess`, at less cost.
+void OnsetDetectorProcessFiltered(OnsetDetector* d, const float* in, size_t n, const BiquadCoefs& pre,
+                                  BiquadState& preState);
+
 /// Frees the detector with everything it owns; null is ignored.
 void OnsetDetectorFree(OnsetDetector* d);
 /// Frees the peak follower and the work buffers only.

@@ -29,7 +29,7 @@ struct Mono {
         }
         size_t pos = 0;
         return sig::RunInBlocks(in, block, [&](const float* x, float* y, size_t n) {
-            float* ins[1] = {const_cast<float*>(x)};
+            const float* ins[1] = {x};
             float* outs[1] = {y};
             float* rem[1] = {removed ? removed->data() + pos : nullptr};
             CrackleRemoverProcess(cr.get(), ins, outs, removed ? rem : nullptr, n);
@@ -77,7 +77,7 @@ TEST(CrackleRemover, LengthsFollowTheRate) {
         EXPECT_EQ(ch->detectionDelay, r.lookAhead) << r.rate;
         EXPECT_EQ(ch->smoothing.delayA, r.delayA) << r.rate;
         EXPECT_EQ(ch->onset.delayB, 0) << r.rate;
-        EXPECT_EQ(ch->onset.window, r.onsetWindow) << r.rate;
+        EXPECT_EQ(ch->onset.window.length, r.onsetWindow) << r.rate;
         EXPECT_EQ(ch->ring.size(), static_cast<size_t>(r.ringSize)) << r.rate;
     }
     // Between table rates the nearer one's filter is used, a tie going down.
@@ -108,7 +108,7 @@ TEST(CrackleRemover, ABurstIsBlendedTowardsTheSmoothedSignalAndBack) {
     sig::Signal removed;
     // One sample at a time, to watch the blend gain move.
     const sig::Signal out = sig::RunInBlocks(in, 1, [&](const float* x, float* y, size_t n) {
-        float* ins[1] = {const_cast<float*>(x)};
+        const float* ins[1] = {x};
         float* outs[1] = {y};
         CrackleRemoverProcess(m.cr.get(), ins, outs, nullptr, n);
         gain.push_back(m.ch()->blend.gain);
@@ -246,9 +246,12 @@ TEST(CrackleRemover, ResetStartsTheDelayAfresh) {
     EXPECT_EQ(sig::Rms(removed), 0.0);
 }
 
-TEST(CrackleRemover, CreationThatRunsOutOfMemoryGivesNull) {
+TEST(CrackleRemover, CreationFailsCleanlyOnMemoryAndRefusesOddFormats) {
     testmem::ExpectCleanFailures([] { return CrackleRemoverCreate(48000.0f, 2); }, CrackleRemoverFree);
     EXPECT_EQ(CrackleRemoverCreate(48000.0f, 9), nullptr);
+    for (const float rate : {3999.0f, 0.0f, -48000.0f, NAN, 2e8f}) {
+        EXPECT_EQ(CrackleRemoverCreate(rate, 1), nullptr) << rate;
+    }
 }
 
 } // namespace
