@@ -1,4 +1,5 @@
 #include "blocks/EventFifo.h"
+#include "common/Events.h"
 #include "support/Memory.h"
 
 #include <gtest/gtest.h>
@@ -10,25 +11,12 @@ namespace {
 
 using EventFifoHandle = MemHandle<EventFifo, EventFifoFree>;
 
-std::vector<ClickEvent> PopAll(EventFifo* set, int channel) {
-    std::vector<ClickEvent> events;
-    ClickEvent chunk[200];
-    for (;;) {
-        int count = 200;
-        EventFifoPop(set, channel, chunk, &count);
-        if (count == 0) {
-            return events;
-        }
-        events.insert(events.end(), chunk, chunk + count);
-    }
-}
-
 TEST(EventFifo, AFullFifoDropsTheNewestAndKeepsTheOrder) {
     EventFifoHandle set(EventFifoCreate(48000.0f, 1, 4));
     for (int i = 0; i < 5; ++i) {
         EventFifoPush(set.get(), 0, kEventClick, static_cast<float>(i));
     }
-    const auto events = PopAll(set.get(), 0);
+    const auto events = sig::PopEvents(set.get(), 0);
     ASSERT_EQ(events.size(), 4u);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(events[static_cast<size_t>(i)].value, static_cast<float>(i));
@@ -43,7 +31,7 @@ TEST(EventFifo, IndicesWrapWithoutReordering) {
         for (int i = 0; i < 2; ++i) {
             EventFifoPush(set.get(), 0, kEventOnset, next++);
         }
-        for (const ClickEvent& e : PopAll(set.get(), 0)) {
+        for (const ClickEvent& e : sig::PopEvents(set.get(), 0)) {
             EXPECT_EQ(e.value, expected++);
         }
     }
@@ -74,7 +62,7 @@ TEST(EventFifo, EventsCarryTheClockInSeconds) {
     EventFifoPush(set.get(), 0, kEventClick, -20.0f);
     EventFifoResetClock(set.get());
     EventFifoPush(set.get(), 0, kEventReset, 0.0f);
-    const auto events = PopAll(set.get(), 0);
+    const auto events = sig::PopEvents(set.get(), 0);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].time, 1.0f);
     EXPECT_EQ(events[0].kind, kEventClick);
