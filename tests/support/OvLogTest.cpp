@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -147,14 +148,14 @@ TEST_F(OvLogTest, LinesAtTheFlushLevelReachTheFileAtOnce) {
 TEST_F(OvLogTest, LinesFromTwoThreadsStayWhole) {
     OvLogSetDecor(kOvLogDecorTime | kOvLogDecorDate | kOvLogDecorThreadMark | kOvLogDecorNewline);
     struct Sink {
-        std::atomic<int> calls{0};
+        std::mutex mutex;
+        std::vector<std::string> lines;
     } sink;
     OvLogSetWriter(
         [](void* arg, int, const char* line) {
             auto* s = static_cast<Sink*>(arg);
-            s->calls.fetch_add(1);
-            const std::regex shape(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d\.\d\d\d [ !]line \d+\n)");
-            EXPECT_TRUE(std::regex_match(line, shape)) << line;
+            const std::lock_guard<std::mutex> lock(s->mutex);
+            s->lines.emplace_back(line);
         },
         &sink);
     auto writer = [](int id) {
@@ -166,7 +167,11 @@ TEST_F(OvLogTest, LinesFromTwoThreadsStayWhole) {
     std::thread b(writer, 2);
     a.join();
     b.join();
-    EXPECT_EQ(sink.calls.load(), 400);
+    ASSERT_EQ(sink.lines.size(), 400u);
+    const std::regex shape(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d\.\d\d\d [ !]line \d+\n)");
+    for (const std::string& line : sink.lines) {
+        EXPECT_TRUE(std::regex_match(line, shape)) << line;
+    }
 }
 
 } // namespace
