@@ -2,6 +2,8 @@
 
 #include "support/Memory.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 float* BufferAllocFloats(size_t n) {
@@ -42,6 +44,28 @@ void BufferCopy(float* dst, const float* src, size_t n) {
     if (n > 0 && dst != src) {
         std::memmove(dst, src, n * sizeof(float));
     }
+}
+
+void BufferSubtract(float* dst, const float* a, const float* b, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        dst[i] = a[i] - b[i];
+    }
+}
+
+float BufferPeakAbs(const float* buf, size_t n) {
+    float peak = 0.0f;
+    for (size_t i = 0; i < n; ++i) {
+        peak = std::max(peak, std::abs(buf[i]));
+    }
+    return peak;
+}
+
+float BufferMeanSquare(const float* buf, size_t n) {
+    float sum = 0.0f;
+    for (size_t i = 0; i < n; ++i) {
+        sum += buf[i] * buf[i];
+    }
+    return sum / static_cast<float>(n);
 }
 
 void MultiBufferAdd(float* const* dst, const float* const* src, int numChannels, size_t n) {

@@ -12,7 +12,11 @@ void BufferScaledCopy(float* dst, const float* src, size_t n, float gain); ///< 
 void BufferAdd(float* dst, const float* src, size_t n);                    ///< dst[i] += src[i]
 void BufferScale(float* buf, size_t n, float gain);                        ///< buf[i] *= gain
 void BufferZero(float* buf, size_t n);
-void BufferCopy(float* dst, const float* src, size_t n); ///< overlapping ranges allowed
+void BufferCopy(float* dst, const float* src, size_t n);                   ///< overlapping ranges allowed
+void BufferSubtract(float* dst, const float* a, const float* b, size_t n); ///< dst[i] = a[i] - b[i]
+
+float BufferPeakAbs(const float* buf, size_t n);    ///< largest |x|; 0 for n = 0
+float BufferMeanSquare(const float* buf, size_t n); ///< sum of x^2 over n; n must not be 0
 
 /// Per-channel forms over arrays of channel pointers.
 void MultiBufferAdd(float* const* dst, const float* const* src, int numChannels, size_t n);

@@ -1,6 +1,7 @@
 #pragma once
 /// Small numeric helpers that several stages share.
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -64,4 +65,21 @@ int NearestRateIndex(float sampleRate, const float (&rates)[N]) {
 /// Nearest of the ten table rates (11025 Hz takes the 8000 Hz entry).
 inline int RateIndex10(float sampleRate) {
     return NearestRateIndex(sampleRate, kTableRates10);
+}
+
+/// The rates of the spectral stages' tables: the ten above and 11025 Hz.
+inline constexpr float kTableRates11[11] = {8000.0f,  11025.0f, 16000.0f, 22050.0f,  32000.0f, 44100.0f,
+                                            48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f};
+
+/// Nearest of the eleven table rates.
+inline int RateIndex11(float sampleRate) {
+    return NearestRateIndex(sampleRate, kTableRates11);
+}
+
+/// Coefficient of a one-pole smoother updated `rate` times a second that
+/// follows with time constant `seconds`: the update period over the time
+/// constant, 1 (no smoothing) for a time constant shorter than one period.
+inline float SmoothingCoef(float rate, float seconds) {
+    const float period = 1.0f / rate;
+    return period / std::max(period, seconds);
 }

@@ -33,7 +33,8 @@ bool OsFlushToDisk(std::FILE* stream);
 /// Sends a text to the debugger's output (standard error where there is none).
 void OsDebugOutput(const char* text);
 
-/// A recursive lock for control threads; never taken on the audio thread.
+/// A recursive lock. Control threads take it; so do the spectrum holders,
+/// whose display copies are rare and short, on the audio thread.
 class OsCriticalSection {
 public:
     OsCriticalSection();

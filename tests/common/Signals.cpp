@@ -123,6 +123,72 @@ double MaxStep(const float* x, size_t n) {
     return m;
 }
 
+double ToneAmplitude(const float* x, size_t n, double hz, double sampleRate) {
+    const double w = 2.0 * std::numbers::pi * hz / sampleRate;
+    double re = 0.0;
+    double im = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        re += x[i] * std::cos(w * static_cast<double>(i));
+        im -= x[i] * std::sin(w * static_cast<double>(i));
+    }
+    return n ? 2.0 * std::hypot(re, im) / static_cast<double>(n) : 0.0;
+}
+
+double BandPower(const float* x, size_t n, double sampleRate, double loHz, double hiHz) {
+    constexpr size_t kFrame = 1024;
+    const double binHz = sampleRate / kFrame;
+    const size_t lo = static_cast<size_t>(std::ceil(loHz / binHz));
+    const size_t hi = std::min(static_cast<size_t>(std::floor(hiHz / binHz)), kFrame / 2);
+    std::vector<double> frame(kFrame);
+    double total = 0.0;
+    size_t count = 0;
+    for (size_t start = 0; start + kFrame <= n; start += kFrame) {
+        for (size_t i = 0; i < kFrame; ++i) {
+            const double hann =
+                0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / kFrame);
+            frame[i] = hann * x[start + i];
+        }
+        for (size_t k = lo; k <= hi; ++k) {
+            const double w = 2.0 * std::numbers::pi * static_cast<double>(k) / kFrame;
+            double re = 0.0;
+            double im = 0.0;
+            for (size_t i = 0; i < kFrame; ++i) {
+                re += frame[i] * std::cos(w * static_cast<double>(i));
+                im -= frame[i] * std::sin(w * static_cast<double>(i));
+            }
+            total += re * re + im * im;
+            ++count;
+        }
+    }
+    return count ? total / static_cast<double>(count) : 0.0;
+}
+
+size_t BestLag(const Signal& in, const Signal& out, size_t maxLag, double* correlation) {
+    size_t best = 0;
+    double bestCorr = -2.0;
+    for (size_t lag = 0; lag <= maxLag && lag < out.size(); ++lag) {
+        double xy = 0.0;
+        double xx = 0.0;
+        double yy = 0.0;
+        for (size_t i = lag; i < out.size(); ++i) {
+            const double x = in[i - lag];
+            const double y = out[i];
+            xy += x * y;
+            xx += x * x;
+            yy += y * y;
+        }
+        const double corr = xx > 0.0 && yy > 0.0 ? xy / std::sqrt(xx * yy) : 0.0;
+        if (corr > bestCorr) {
+            bestCorr = corr;
+            best = lag;
+        }
+    }
+    if (correlation) {
+        *correlation = bestCorr;
+    }
+    return best;
+}
+
 bool IsExactlyDelayed(const Signal& in, const Signal& out, size_t delay) {
     for (size_t i = 0; i < out.size(); ++i) {
         const float expected = i < delay ? 0.0f : in[i - delay];

@@ -45,6 +45,16 @@ double MaxAbsDiff(const float* a, const float* b, size_t n);
 /// Largest |x[i] - x[i - 1]|: how far a signal jumps from one sample to the next.
 double MaxStep(const float* x, size_t n);
 
+/// Amplitude of the component of x at `hz`: twice the magnitude of its
+/// correlation with e^(-i w t) over n. Exact for a whole number of cycles.
+double ToneAmplitude(const float* x, size_t n, double hz, double sampleRate);
+/// Mean power of the bins from `loHz` to `hiHz` over Hann-windowed frames of
+/// 1024 samples. Meant for ratios: the same band of two signals.
+double BandPower(const float* x, size_t n, double sampleRate, double loHz, double hiHz);
+/// The lag from 0 to maxLag at which `out` best matches `in` delayed, by
+/// normalised correlation; `*correlation` (optional) receives its value.
+size_t BestLag(const Signal& in, const Signal& out, size_t maxLag, double* correlation = nullptr);
+
 /// True when `out` is `in` delayed by exactly `delay` samples (zeros first),
 /// sample for sample.
 bool IsExactlyDelayed(const Signal& in, const Signal& out, size_t delay);

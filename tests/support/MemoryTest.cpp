@@ -85,6 +85,17 @@ TEST(Buffers, MultiCopySkipsAChannelCopiedOntoItself) {
     EXPECT_EQ(left, (std::array<float, 2>{0, 0}));
 }
 
+TEST(Buffers, DifferencePeakAndMeanSquare) {
+    const std::array<float, 4> a{1, -3, 2, 0};
+    const std::array<float, 4> b{1, 1, -1, 0.5f};
+    std::array<float, 4> d{};
+    BufferSubtract(d.data(), a.data(), b.data(), 4);
+    EXPECT_EQ(d, (std::array<float, 4>{0, -4, 3, -0.5f}));
+    EXPECT_EQ(BufferPeakAbs(a.data(), 4), 3.0f);
+    EXPECT_EQ(BufferPeakAbs(a.data(), 0), 0.0f);
+    EXPECT_EQ(BufferMeanSquare(a.data(), 4), 3.5f);
+}
+
 TEST(DenormalGuard, FlushesInsideAndRestoresWhateverWasThere) {
     const uint32_t original = DenormalGuardReadCsr();
     if (original == 0 && DenormalGuardReadCsr() == 0) {
@@ -126,6 +137,23 @@ TEST(DspMath, RateIndexPicksTheNearestTableRate) {
     for (const auto& c : cases) {
         EXPECT_EQ(RateIndex10(c.rate), c.index) << c.rate;
     }
+}
+
+TEST(DspMath, RateIndex11HasAnEntryFor11025) {
+    const struct {
+        float rate;
+        int index;
+    } cases[] = {{1000, 0},  {8000, 0},  {9512, 0},  {9513, 1},  {11025, 1},   {13512, 1},
+                 {22050, 3}, {44100, 5}, {48000, 6}, {96000, 8}, {192000, 10}, {384000, 10}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(RateIndex11(c.rate), c.index) << c.rate;
+    }
+}
+
+TEST(DspMath, SmoothingCoefIsThePeriodOverTheTimeConstant) {
+    EXPECT_FLOAT_EQ(SmoothingCoef(375.0f, 0.01f), 0.26666667f);
+    EXPECT_EQ(SmoothingCoef(375.0f, 0.0f), 1.0f);
+    EXPECT_EQ(SmoothingCoef(375.0f, 0.001f), 1.0f);
 }
 
 } // namespace
