@@ -189,6 +189,14 @@ size_t BestLag(const Signal& in, const Signal& out, size_t maxLag, double* corre
     return best;
 }
 
+double MaxSecondDifference(const float* x, size_t n) {
+    double m = 0.0;
+    for (size_t i = 2; i < n; ++i) {
+        m = std::max(m, std::abs(static_cast<double>(x[i]) - 2.0 * x[i - 1] + x[i - 2]));
+    }
+    return m;
+}
+
 bool IsExactlyDelayed(const Signal& in, const Signal& out, size_t delay) {
     for (size_t i = 0; i < out.size(); ++i) {
         const float expected = i < delay ? 0.0f : in[i - delay];

@@ -44,6 +44,9 @@ double ToDb(double lin);
 double MaxAbsDiff(const float* a, const float* b, size_t n);
 /// Largest |x[i] - x[i - 1]|: how far a signal jumps from one sample to the next.
 double MaxStep(const float* x, size_t n);
+/// Largest |x[i] - 2 x[i - 1] + x[i - 2]|: a click stands out there even on a
+/// loud low tone, whose own second difference is small.
+double MaxSecondDifference(const float* x, size_t n);
 
 /// Amplitude of the component of x at `hz`: twice the magnitude of its
 /// correlation with e^(-i w t) over n. Exact for a whole number of cycles.
@@ -71,15 +74,17 @@ Signal RunInBlocks(const Signal& in, size_t block, Process&& process) {
 }
 
 /// The gain in dB of a linear `process(in, out, n)` at `hz`: a cosine runs
-/// through it for two seconds and the output's RMS over the second one is
-/// compared with the input's. -999 for silence.
+/// through it for `settleSeconds` and one second more, and the output's RMS
+/// over that last second is compared with the input's. -999 for silence.
+/// Narrow or steep filters ring for long: give them more time to settle.
 template <class Process>
-double ToneGainDb(Process&& process, double hz, double sampleRate) {
+double ToneGainDb(Process&& process, double hz, double sampleRate, double settleSeconds = 1.0) {
     const auto second = static_cast<size_t>(sampleRate);
-    const Signal in = Cosine(2 * second, hz, sampleRate, 0.5);
+    const auto settle = static_cast<size_t>(sampleRate * settleSeconds);
+    const Signal in = Cosine(settle + second, hz, sampleRate, 0.5);
     Signal out(in.size());
     process(in.data(), out.data(), in.size());
-    return ToDb(Rms(out.data() + second, second) / Rms(in.data() + second, second));
+    return ToDb(Rms(out.data() + settle, second) / Rms(in.data() + settle, second));
 }
 
 } // namespace sig
