@@ -107,6 +107,14 @@ double ToDb(double lin) {
     return lin > 0.0 ? 20.0 * std::log10(lin) : -999.0;
 }
 
+double Peak(const float* x, size_t n) {
+    double peak = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        peak = std::max(peak, std::fabs(static_cast<double>(x[i])));
+    }
+    return peak;
+}
+
 double MaxAbsDiff(const float* a, const float* b, size_t n) {
     double m = 0.0;
     for (size_t i = 0; i < n; ++i) {

@@ -40,6 +40,8 @@ void ApplyGain(Signal& s, Gain&& gainAt) {
 double Rms(const float* x, size_t n);
 double Rms(const Signal& s);
 double ToDb(double lin);
+/// Largest |x[i]|.
+double Peak(const float* x, size_t n);
 /// Largest |a[i] - b[i]| over the common length.
 double MaxAbsDiff(const float* a, const float* b, size_t n);
 /// Largest |x[i] - x[i - 1]|: how far a signal jumps from one sample to the next.
