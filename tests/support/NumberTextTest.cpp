@@ -1,4 +1,5 @@
 #include "support/NumberText.h"
+#include "common/DecimalCommaLocale.h"
 #include "support/TextScanner.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -30,29 +30,7 @@ std::string Printf(double value, int precision, NumberStyle style) {
     return text;
 }
 
-/// Switches the whole process to a locale whose decimal separator is a comma,
-/// as a host might, and restores the previous locale after.
-class DecimalCommaLocale {
-public:
-    DecimalCommaLocale() : saved_(std::setlocale(LC_ALL, nullptr)) {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "German_Germany.1252", "German"}) {
-            if (std::setlocale(LC_ALL, name) && std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
-                active_ = true;
-                return;
-            }
-        }
-        std::setlocale(LC_ALL, saved_.c_str());
-    }
-    ~DecimalCommaLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
-    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
-    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
-
-    bool active() const { return active_; }
-
-private:
-    std::string saved_;
-    bool active_ = false;
-};
+using testlocale::DecimalCommaLocale;
 
 // Texts that the scanner accepts as numbers, and a few that atof meets elsewhere.
 constexpr const char* kTexts[] = {
