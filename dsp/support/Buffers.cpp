@@ -68,6 +68,19 @@ float BufferMeanSquare(const float* buf, size_t n) {
     return sum / static_cast<float>(n);
 }
 
+void BufferCopyFinite(float* dst, const float* src, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const float x = src[i];
+        dst[i] = std::isfinite(x) ? x : 0.0f;
+    }
+}
+
+void MultiBufferCopyFinite(float* const* dst, const float* const* src, int numChannels, size_t n) {
+    for (int c = 0; c < numChannels; ++c) {
+        BufferCopyFinite(dst[c], src[c], n);
+    }
+}
+
 void MultiBufferAdd(float* const* dst, const float* const* src, int numChannels, size_t n) {
     for (int c = 0; c < numChannels; ++c) {
         BufferAdd(dst[c], src[c], n);

@@ -18,8 +18,12 @@ void BufferSubtract(float* dst, const float* a, const float* b, size_t n); ///< 
 float BufferPeakAbs(const float* buf, size_t n);    ///< largest |x|; 0 for n = 0
 float BufferMeanSquare(const float* buf, size_t n); ///< sum of x^2 over n; n must not be 0
 
+/// dst[i] = src[i], or 0 where src[i] is infinite or not a number.
+void BufferCopyFinite(float* dst, const float* src, size_t n);
+
 /// Per-channel forms over arrays of channel pointers.
 void MultiBufferAdd(float* const* dst, const float* const* src, int numChannels, size_t n);
 void MultiBufferZero(float* const* bufs, int numChannels, size_t n);
+void MultiBufferCopyFinite(float* const* dst, const float* const* src, int numChannels, size_t n);
 /// Skips a channel whose two pointers are equal.
 void MultiBufferCopy(float* const* dst, const float* const* src, int numChannels, size_t n);

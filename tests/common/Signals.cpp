@@ -67,6 +67,18 @@ Signal Music(size_t n, double sampleRate, double amp, uint32_t seed) {
     return s;
 }
 
+Signal Chirp(size_t n, double fromHz, double toHz, double sampleRate, double amp) {
+    Signal s(n);
+    const double duration = static_cast<double>(n) / sampleRate;
+    const double k = std::log(toHz / fromHz) / duration;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / sampleRate;
+        const double phase = 2.0 * std::numbers::pi * fromHz * (std::exp(k * t) - 1.0) / k;
+        s[i] = static_cast<float>(amp * std::sin(phase));
+    }
+    return s;
+}
+
 void AddClicks(Signal& s, const std::vector<size_t>& positions, float amp) {
     for (size_t p : positions) {
         if (p < s.size()) {
@@ -201,6 +213,15 @@ double MaxSecondDifference(const float* x, size_t n) {
     double m = 0.0;
     for (size_t i = 2; i < n; ++i) {
         m = std::max(m, std::abs(static_cast<double>(x[i]) - 2.0 * x[i - 1] + x[i - 2]));
+    }
+    return m;
+}
+
+double DelayedDifference(const Signal& in, const Signal& out, size_t delay) {
+    double m = 0.0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double expected = i < delay ? 0.0 : in[i - delay];
+        m = std::max(m, std::abs(out[i] - expected));
     }
     return m;
 }

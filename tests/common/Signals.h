@@ -21,6 +21,9 @@ Signal Cosine(size_t n, double hz, double sampleRate, double amp);
 /// Music-like material: a few harmonic notes with attacks and decays, peak
 /// near `amp`, deterministic for a seed.
 Signal Music(size_t n, double sampleRate, double amp, uint32_t seed);
+/// A sine sweeping exponentially from `fromHz` to `toHz` over n samples: smooth,
+/// and never equal to a delayed copy of itself, so that a delay is unambiguous.
+Signal Chirp(size_t n, double fromHz, double toHz, double sampleRate, double amp);
 /// Adds a one-sample click of `amp` at each position.
 void AddClicks(Signal& s, const std::vector<size_t>& positions, float amp);
 /// Adds crackle: a dense run of random impulses of up to +-amp over `len`
@@ -63,6 +66,8 @@ size_t BestLag(const Signal& in, const Signal& out, size_t maxLag, double* corre
 /// True when `out` is `in` delayed by exactly `delay` samples (zeros first),
 /// sample for sample.
 bool IsExactlyDelayed(const Signal& in, const Signal& out, size_t delay);
+/// Largest |out[i] - in[i - delay]| (with zeros before the input starts).
+double DelayedDifference(const Signal& in, const Signal& out, size_t delay);
 
 /// Runs `process(in, out, n)` over `in` in calls of `block` samples.
 template <class Process>

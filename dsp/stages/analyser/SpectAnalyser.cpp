@@ -143,3 +143,19 @@ SpectFormat SpectAnalyserGetFormat(const SpectAnalyser* a) {
 void SpectAnalyserDestroy(SpectAnalyser* a) {
     *a = SpectAnalyser{};
 }
+
+SpectAnalyser* SpectAnalyserNew(const SpectAnalyserConfig* config, int channels) {
+    SpectAnalyser* a = MemNew<SpectAnalyser>();
+    if (a && !SpectAnalyserCreate(a, config, channels)) {
+        MemDelete(a);
+        return nullptr;
+    }
+    return a;
+}
+
+void SpectAnalyserFree(SpectAnalyser* a) {
+    if (a) {
+        SpectAnalyserDestroy(a);
+        MemDelete(a);
+    }
+}

@@ -59,3 +59,8 @@ bool SpectAnalyserRead(SpectAnalyser* a, float* const* out);
 SpectFormat SpectAnalyserGetFormat(const SpectAnalyser* a);
 /// Frees what `SpectAnalyserCreate` built; the record stays, empty.
 void SpectAnalyserDestroy(SpectAnalyser* a);
+
+/// An analyser on the heap: null when the configuration is unusable or memory ran out.
+SpectAnalyser* SpectAnalyserNew(const SpectAnalyserConfig* config, int channels);
+/// Destroys and frees an analyser from `SpectAnalyserNew`; ignores null.
+void SpectAnalyserFree(SpectAnalyser* a);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -14,6 +15,7 @@ namespace {
 /// float nearest 1e-16 lies above it, so comparing floats with it is comparing
 /// them in double with 1e-16.
 constexpr float kEnvelopeFloor = 1e-16f;
+constexpr double kLargestVariance = std::numeric_limits<float>::max();
 static_assert(static_cast<double>(kEnvelopeFloor) >= 1e-16);
 
 /// The window's sums, exactly, from its W samples in a row.
@@ -114,7 +116,10 @@ void ClickChanProcess(ClickChan* c, const float* in, float* out, float* removed,
             // afresh keeps rounding from building up over hours of loud audio.
             sums = ClickWindowSums(ring + len.tapA, len.window);
         }
-        const float v = static_cast<float>((window * sums.sumSq - sums.sum * sums.sum) * det.normaliser);
+        // Limited to the largest float: a sample so large that its variance
+        // overflows would leave an infinite envelope that never decays.
+        const double variance = (window * sums.sumSq - sums.sum * sums.sum) * det.normaliser;
+        const float v = static_cast<float>(std::min(variance, kLargestVariance));
 
         // Written so that the compiler selects rather than branches on
         // `risen`: in noise such a branch mispredicts often enough to cost a

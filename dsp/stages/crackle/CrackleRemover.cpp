@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 
 namespace {
+
+constexpr float kLargestEnergy = std::numeric_limits<float>::max() / 4;
 
 /// The onset detector's parameters with the on level replaced.
 void ApplyOnsetLevel(CrackleChan* ch, float onDb) {
@@ -256,7 +259,9 @@ void CrackleChanProcess(CrackleChan* ch, const float* in, float* out, float* rem
         const float e = det.t0 * d + det.t1 * det.x1 + det.t2 * det.x2;
         det.x2 = det.x1;
         det.x1 = d;
-        const float e2 = e * e;
+        // Limited well below the float range: an overflowing square would
+        // leave energies that never decay again.
+        const float e2 = std::min(e * e, kLargestEnergy);
         det.fastEnergy = (1.0f - det.fastCoef) * e2 + det.fastCoef * det.fastEnergy;
         det.slowEnergy = (1.0f - det.slowCoef) * e2 + det.slowCoef * det.slowEnergy;
 

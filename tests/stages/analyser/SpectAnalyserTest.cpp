@@ -151,19 +151,7 @@ TEST(SpectAnalyser, CreationRefusesUnusableSetUpsAndFreesWhatItMade) {
         EXPECT_FALSE(an.created);
     }
     const SpectAnalyserConfig config = Config(false);
-    testmem::ExpectCleanFailures(
-        [&] {
-            SpectAnalyser* a = MemNew<SpectAnalyser>();
-            if (a && !SpectAnalyserCreate(a, &config, 2)) {
-                MemDelete(a);
-                a = nullptr;
-            }
-            return a;
-        },
-        [](SpectAnalyser* a) {
-            SpectAnalyserDestroy(a);
-            MemDelete(a);
-        });
+    testmem::ExpectCleanFailures([&] { return SpectAnalyserNew(&config, 2); }, SpectAnalyserFree);
 }
 
 } // namespace
