@@ -328,3 +328,68 @@ TEST(RestFx, TheOutputMeterReadsPeaksInDecibels) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RestFx, SettingsReachTheirStagesAsTheirTablesSay) {
+    Rig rig(48000.0f, 1);
+    sig::Signal block(256, 0.0f);
+    const auto settle = [&] {
+        for (int i = 0; i < 4; ++i) {
+            rig.RunMono(block);
+        }
+    };
+    const struct {
+        float gateLook;
+        float lookMs;
+        float gateKnee;
+        float kneeDb;
+    } choices[] = {{3.0f, 5.0f, 0.0f, 12.0f}, {2.9f, 2.0f, 1.0f, 6.0f}, {1.0f, 1.0f, 5.0f, 0.0f}};
+    for (const auto& c : choices) {
+        rig.Set({{kRestGateLook, c.gateLook}, {kRestGateKnee, c.gateKnee}});
+        settle();
+        EXPECT_EQ(rig.fx->gate->param.lookAhead.value, c.lookMs) << c.gateLook;
+        EXPECT_EQ(rig.fx->gate->param.knee.value, c.kneeDb) << c.gateKnee;
+    }
+
+    rig.Set(kRestNoiseLearnTime, 7.0f);
+    settle();
+    EXPECT_TRUE(rig.fx->denoise->learn.manual);
+    EXPECT_EQ(rig.fx->denoise->learn.seconds, 0.0f);
+
+    const float leftFloor = rig.fx->denoise->channels[0].floors[0];
+    rig.Set(kRestFloorR, -20.0f); // a one-channel chain has no right floors
+    settle();
+    EXPECT_EQ(rig.fx->denoise->channels[0].floors[0], leftFloor);
+
+    rig.Set(kRestBypassDelay, 1e9f);
+    settle();
+    EXPECT_EQ(rig.fx->Value(kRestBypassDelay), static_cast<float>(rig.fx->bypassMax));
+
+    rig.Set(kRestPellagoMon, 0.5f); // counts by its integer part: off
+    settle();
+    EXPECT_FALSE(rig.fx->monitorOn);
+    rig.Set(kRestPellagoMon, 1.0f);
+    settle();
+    EXPECT_TRUE(rig.fx->monitorOn);
+}
+
+TEST(RestFx, TheHumMonitorCanBeToggledWhileTheHumStageIsOff) {
+    Rig rig(48000.0f, 2);
+    std::vector<sig::Signal> io(2, sig::Signal(512, 0.0f));
+    for (const float hum : {1.0f, 0.0f}) { // once on, the stage stays ready for crossfades
+        rig.Set(kRestTindralEnable, hum);
+        rig.Run(io, 256);
+        rig.Run(io, 256);
+    }
+    ASSERT_TRUE(FxIsPrepared(rig.fx->hum.get()));
+    for (int i = 0; i < 40; ++i) {
+        rig.Set(kRestTindralMon, static_cast<float>(i % 2));
+        rig.Run(io, 256);
+        rig.Run(io, 256); // the monitor switch's own crossfade
+    }
+    EXPECT_EQ(rig.fx->hum->commands.count, 0u) << "its commands ran at once";
+    EXPECT_EQ(rig.fx->hum->commands.capacity, kInterpFxInitialCommands) << "and the ring never grew";
+}
+
+} // namespace
