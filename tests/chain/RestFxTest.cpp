@@ -393,3 +393,46 @@ TEST(RestFx, TheHumMonitorCanBeToggledWhileTheHumStageIsOff) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RestFx, EveryStageRunsThroughItsCrossfadesInBothFlows) {
+    constexpr float kRate = 44100.0f;
+    const std::vector<std::vector<std::pair<RestFxParam, float>>> steps = {
+        {{kRestTindralEnable, 1}},
+        {{kRestSorvaneEnable, 1}},
+        {{kRestPellagoEnable, 1}, {kRestClickEnable, 1}, {kRestCrackEnable, 1}},
+        {{kRestTindralMon, 1}},
+        {{kRestSorvaneMon, 1}},
+        {{kRestQuibbetMon, 1}},
+        {{kRestPellagoMon, 1}},
+        {{kRestEnable, 0}},
+        {{kRestEnable, 1}},
+        {{kRestTindralMon, 0}, {kRestSorvaneMon, 0}, {kRestQuibbetMon, 0}, {kRestPellagoMon, 0}},
+        {{kRestSorvaneEnable, 0}},
+        {{kRestTindralEnable, 0}},
+    };
+    for (const int channels : {1, 2}) {
+        Rig rig(kRate, channels);
+        FxParamSetPending(&rig.fx->gate->param.enable, 1.0f);
+        std::vector<sig::Signal> io(static_cast<size_t>(channels));
+        for (const auto& step : steps) {
+            rig.Set(step);
+            for (size_t c = 0; c < io.size(); ++c) {
+                io[c] = sig::Music(11025, kRate, 0.5, static_cast<uint32_t>(c + 1));
+            }
+            rig.Run(io, 300);
+            for (const auto& ch : io) {
+                for (const float y : ch) {
+                    ASSERT_TRUE(std::isfinite(y));
+                    ASSERT_LT(std::abs(y), 8.0f);
+                }
+            }
+        }
+        EXPECT_TRUE(rig.fx->StageOn(kStageMaster));
+        EXPECT_FALSE(rig.fx->StageOn(kStageHum));
+        EXPECT_FALSE(rig.fx->monitorOn);
+    }
+}
+
+} // namespace
