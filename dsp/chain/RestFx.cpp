@@ -3,14 +3,11 @@
 #include "support/Buffers.h"
 #include "support/ChoiceTables.h"
 #include "support/DspMath.h"
-#include "support/OvLog.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr const char* kLogTag = "RestFx";
 
 // ---- the parameter table
 
@@ -325,12 +322,11 @@ void OnGateKnee(FxParam* p, void* owner) {
 }
 
 /// The delay that the bypass path carries: always the latency the host is told.
+/// It changes on the audio thread, so it is not logged here (a log line is a
+/// file write and a lock); the container logs the latency as it hands it over.
 void OnBypassDelay(FxParam* p, void* owner) {
     RestFx* fx = Chain(owner);
     const int interp = fx->StageOn(kStageMaster) ? 0 : 1;
-    if (OvLogGetLevel() >= kOvLogInfo) {
-        OvLogInfo(kLogTag, "SetBypassDelay: delay %.0f interp %d", static_cast<double>(p->value), interp);
-    }
     MultiDelaySetDelay(fx->bypassDelay.get(), static_cast<int>(p->value), interp);
 }
 
