@@ -50,6 +50,15 @@ void MemDelete(T* p) {
     }
 }
 
+/// A base for the classes that callers make with `new` and take back with
+/// `delete` through a base pointer (the effect container and its contexts):
+/// their objects come from `MemAlloc` too, and a `new` whose allocation fails
+/// gives null instead of throwing.
+struct MemObject {
+    static void* operator new(size_t size) noexcept { return MemAlloc(size); }
+    static void operator delete(void* p) noexcept { MemFree(p); }
+};
+
 /// A zeroed array of plain values from `MemCalloc` that frees itself: the one
 /// buffer type of the engine. Move-only; empty (null) when allocation failed.
 template <class T>
