@@ -454,8 +454,10 @@ RestFx::RestFx(float rate, int channels)
     gateEvents.reset(EventFifoCreate(rate, 1, kRestFxGateEventCapacity));
     outputMeter.reset(PeakMeterCreate(channels));
     inputMeter.reset(PeakMeterCreate(channels));
-    bool made = hum && click && crackle && denoise && gate && analyser && clickEvents && gateEvents &&
-                outputMeter && inputMeter;
+    // Without its command ring every switch would be dropped once the chain runs.
+    const bool baseComplete = params.items && commands.buffer;
+    bool made = baseComplete && hum && click && crackle && denoise && gate && analyser && clickEvents &&
+                gateEvents && outputMeter && inputMeter;
     for (auto& g : gains) {
         g.reset(RampGainCreate(channels));
         made = made && g;
