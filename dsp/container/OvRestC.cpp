@@ -4,8 +4,6 @@
 #include "stages/click/ClickChan.h"
 #include "support/OvLog.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr const char* kLogTag = "OvRestC";
