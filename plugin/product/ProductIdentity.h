@@ -10,7 +10,7 @@
 
 inline constexpr char kProductName[] = "Pellago 6";      ///< also both VST3 class names
 inline constexpr char kProductDescription[] = "Pellago"; ///< the first AAX package name
-/// Shorter names for hosts with narrow displays, longest first.
+/// Shorter names for hosts with narrow displays, in the order hosts are given them.
 inline constexpr const char* kProductAlternateNames[] = {"PEL6", "Pelgo6"};
 
 inline constexpr char kManufacturerName[] = "Ovrane"; ///< also the VST3 factory vendor
