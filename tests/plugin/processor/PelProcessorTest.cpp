@@ -1,0 +1,396 @@
+#include "plugin/PluginFixture.h"
+
+#include "config/OvPresetChangeMgr.h"
+#include "container/OvRestC.h"
+#include "product/ProductPresetTable.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace {
+
+using namespace plug;
+using Set = juce::AudioChannelSet;
+
+class PelProcessorTest : public PluginTest {};
+
+/// Published parameter indexes, by name.
+enum Published : int {
+    kEnable = 0,
+    kMon = 1,
+    kClickEnable = 2,
+    kClickThresh = 3,
+    kClickTime = 4,
+    kCrackEnable = 5,
+    kCrackThresh = 6,
+    kOnsetBypass = 7,
+    kOnsetThresh = 8,
+    kGain = 9,
+    kMonGain = 10,
+};
+
+const FactoryPreset& VinylClean() {
+    return kProductPresetTable.presets[0];
+}
+
+/// The effect's context: the same pointer while the effect was not rebuilt.
+const OvfxContext* Context(PelProcessor& p) {
+    return p.getEffect()->ctx.get();
+}
+
+TEST_F(PelProcessorTest, AcceptsMonoAndStereoWithAsManyOutputsAsInputs) {
+    struct Case {
+        Set in, out;
+        bool supported;
+    };
+    const Case cases[] = {
+        {Set::mono(), Set::mono(), true},
+        {Set::stereo(), Set::stereo(), true},
+        {Set::mono(), Set::stereo(), false},
+        {Set::stereo(), Set::mono(), false},
+        {Set::create5point1(), Set::create5point1(), false},
+        {Set::disabled(), Set::disabled(), false},
+    };
+    auto p = MakeProcessor();
+    for (const Case& c : cases) {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(c.in);
+        layout.outputBuses.add(c.out);
+        EXPECT_EQ(p->isBusesLayoutSupported(layout), c.supported)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST_F(PelProcessorTest, PublishesTheElevenClickModuleParametersAndBypass) {
+    const char* const names[] = {"Pellago Enable", "Pellago mon",  "Click enable",    "Click thresh",
+                                 "Click time",     "Crack enable", "Crack thresh",    "Onset bypass",
+                                 "Onset thresh",   "Pellago gain", "Pellago mon gain"};
+    auto p = MakeProcessor();
+    ASSERT_EQ(p->getParameters().size(), 11);
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(p->getParameters()[i]->getName(128), names[i]);
+        EXPECT_TRUE(p->getParameters()[i]->isAutomatable());
+    }
+    ASSERT_NE(p->getBypassParameter(), nullptr);
+    EXPECT_EQ(p->getBypassParameter()->getName(128), "Bypass");
+    EXPECT_FALSE(p->getParameters().contains(p->getBypassParameter()));
+
+    EXPECT_EQ(p->getName(), "Pellago 6");
+    EXPECT_EQ(p->getAlternateDisplayNames(), juce::StringArray({"PEL6", "Pelgo6"}));
+    EXPECT_EQ(p->getNumPrograms(), 1);
+    EXPECT_EQ(p->getProgramName(0), "Default");
+    EXPECT_FALSE(p->acceptsMidi());
+    EXPECT_FALSE(p->producesMidi());
+    EXPECT_EQ(p->getTailLengthSeconds(), 0.0);
+}
+
+TEST_F(PelProcessorTest, StartsAtVinylCleanWhichIsEveryDefault) {
+    auto p = MakeProcessor();
+    for (int i = 0; i < 11; ++i) {
+        OvParameter* param = p->getParam(i);
+        EXPECT_EQ(p->getParamValue(i), VinylClean().values[i]) << param->getName(128);
+        EXPECT_EQ(param->getDefaultValue(), param->toNormalised(VinylClean().values[i]))
+            << param->getName(128);
+    }
+    EXPECT_EQ(p->getBypassParameter()->getValue(), 0.0f);
+    EXPECT_EQ(p->getBypassParameter()->getDefaultValue(), 0.0f);
+}
+
+TEST_F(PelProcessorTest, TheHostSeesNoLatencyUntilTheFirstPrepare) {
+    auto p = MakeProcessor();
+    EXPECT_EQ(p->getLatencySamples(), 0);
+    Prepare(*p, 2, 48000.0);
+    EXPECT_GT(p->getLatencySamples(), 0);
+    EXPECT_EQ(p->getLatencySamples(), p->getEffect()->GetLatency());
+}
+
+struct ChangeCounter : juce::ChangeListener {
+    void changeListenerCallback(juce::ChangeBroadcaster*) override { ++count; }
+    int count = 0;
+};
+
+TEST_F(PelProcessorTest, ANewRateRebuildsTheEffectAndKeepsTheValues) {
+    auto p = MakeProcessor();
+    Prepare(*p, 2, 48000.0);
+    p->setParamValue(kClickThresh, 12.0f);
+    p->setParamValue(kCrackEnable, 0.0f);
+    p->setParamValue(kGain, -3.0f);
+    const std::vector<float> before = StateValues(*p);
+    const int latencyAt48k = p->getLatencySamples();
+    const OvfxContext* first = Context(*p);
+
+    Prepare(*p, 2, 44100.0);
+    EXPECT_NE(Context(*p), first);
+    EXPECT_FLOAT_EQ(Context(*p)->sampleRate, 44100.0f);
+    EXPECT_EQ(StateValues(*p), before);
+    EXPECT_EQ(p->getParamValue(kClickThresh), 12.0f);
+    EXPECT_EQ(p->getLatencySamples(), p->getEffect()->GetLatency());
+    EXPECT_NE(p->getLatencySamples(), latencyAt48k);
+
+    ChangeCounter listener;
+    p->addChangeListener(&listener);
+    const OvfxContext* second = Context(*p);
+    p->prepareToPlay(44100.0, 512);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_EQ(Context(*p), second);
+    EXPECT_EQ(listener.count, 1);
+    p->removeChangeListener(&listener);
+}
+
+TEST_F(PelProcessorTest, BadPlayParametersChangeNothing) {
+    struct Case {
+        double rate;
+        int block;
+    };
+    const Case cases[] = {{0.0, 512}, {48000.0, 0}, {-44100.0, 512}, {std::nan(""), 512}, {96000.0, -1}};
+    auto p = MakeProcessor();
+    Prepare(*p, 2, 48000.0);
+    const OvfxContext* ctx = Context(*p);
+    const int latency = p->getLatencySamples();
+    for (const Case& c : cases) {
+        LogCapture log;
+        p->prepareToPlay(c.rate, c.block);
+        EXPECT_TRUE(log.contains("bad play parameters: samplesPerBlock")) << c.rate << " " << c.block;
+        EXPECT_EQ(Context(*p), ctx);
+        EXPECT_EQ(p->getLatencySamples(), latency);
+    }
+}
+
+TEST_F(PelProcessorTest, ARefusedFormatKeepsTheEffectAndOtherChannelCountsPassUntouched) {
+    auto p = MakeProcessor();
+    Prepare(*p, 2, 48000.0);
+    const OvfxContext* ctx = Context(*p);
+    const int latency = p->getLatencySamples();
+    {
+        LogCapture log;
+        Prepare(*p, 1, 384000.0);
+        EXPECT_TRUE(log.contains("context not supported after InitContext!"));
+    }
+    EXPECT_EQ(Context(*p), ctx);
+    EXPECT_EQ(p->getLatencySamples(), latency);
+
+    // The stereo effect must not read a second channel that is not there.
+    sig::Signal in = sig::Music(20000, 384000.0, 0.5, 3);
+    sig::AddClicks(in, {5000, 12000}, 0.8f);
+    const std::vector<sig::Signal> out = Play(*p, {in});
+    EXPECT_EQ(out[0], in);
+}
+
+struct DelayCase {
+    int channels;
+    double rate;
+    bool bypassed;
+};
+
+class TrueDelayTest : public PluginTest, public ::testing::WithParamInterface<DelayCase> {};
+
+TEST_P(TrueDelayTest, AudioArrivesExactlyAtTheReportedLatency) {
+    const DelayCase c = GetParam();
+    auto p = MakeProcessor();
+    Prepare(*p, c.channels, c.rate);
+    if (c.bypassed) {
+        p->getBypassParameter()->setValue(1.0f);
+    }
+    const auto length = static_cast<size_t>(c.rate);
+    std::vector<sig::Signal> in;
+    for (int ch = 0; ch < c.channels; ++ch) {
+        in.push_back(sig::Chirp(length, 100.0 + 50.0 * ch, 8000.0, c.rate, 0.5));
+    }
+    const std::vector<sig::Signal> out = Play(*p, in, 480);
+    const auto latency = static_cast<size_t>(p->getLatencySamples());
+    EXPECT_GT(latency, 0u);
+    for (int ch = 0; ch < c.channels; ++ch) {
+        double correlation = 0.0;
+        EXPECT_EQ(sig::BestLag(in[ch], out[ch], 4 * latency, &correlation), latency) << "channel " << ch;
+        EXPECT_GT(correlation, 0.99);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TrueDelayTest,
+                         ::testing::Values(DelayCase{1, 44100.0, false}, DelayCase{2, 48000.0, false},
+                                           DelayCase{2, 96000.0, false}, DelayCase{1, 44100.0, true},
+                                           DelayCase{2, 48000.0, true}, DelayCase{2, 96000.0, true}));
+
+TEST_F(PelProcessorTest, BypassedBlocksAreProcessedLikeAnyOther) {
+    auto plain = MakeProcessor();
+    auto bypassed = MakeProcessor();
+    Prepare(*plain, 2, 48000.0);
+    Prepare(*bypassed, 2, 48000.0);
+    sig::Signal left = sig::Music(48000, 48000.0, 0.5, 1);
+    sig::Signal right = sig::Music(48000, 48000.0, 0.5, 2);
+    sig::AddClicks(left, {7000, 30000}, 0.9f);
+    sig::AddCrackle(right, 10000, 4000, 0.3f, 5);
+    EXPECT_EQ(Play(*plain, {left, right}, 512, false), Play(*bypassed, {left, right}, 512, true));
+}
+
+TEST_F(PelProcessorTest, TheStateIsTheElevenNormalisedValuesLittleEndian) {
+    auto p = MakeProcessor();
+    p->setParamValue(kClickTime, 3.5f);
+    juce::MemoryBlock state;
+    p->getStateInformation(state);
+    ASSERT_EQ(state.getSize(), 44u);
+    const std::vector<float> values = StateValues(*p);
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(values[static_cast<size_t>(i)], p->getParameters()[i]->getValue());
+    }
+
+    auto other = MakeProcessor();
+    other->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_EQ(StateValues(*other), values);
+    EXPECT_FLOAT_EQ(other->getParamValue(kClickTime), 3.5f);
+}
+
+TEST_F(PelProcessorTest, AShortStateIsIgnoredAndALongOneReadsItsFirstElevenValues) {
+    auto p = MakeProcessor();
+    const std::vector<float> before = StateValues(*p);
+    std::vector<float> changed = before;
+    changed[kClickThresh] = 1.0f;
+    changed[kOnsetBypass] = 1.0f;
+
+    const juce::MemoryBlock shortState = StateOf({changed.begin(), changed.end() - 1});
+    p->setStateInformation(shortState.getData(), static_cast<int>(shortState.getSize()));
+    EXPECT_EQ(StateValues(*p), before);
+
+    std::vector<float> longer = changed;
+    longer.push_back(0.25f);
+    const juce::MemoryBlock longState = StateOf(longer);
+    p->setStateInformation(longState.getData(), static_cast<int>(longState.getSize()));
+    EXPECT_EQ(StateValues(*p), changed);
+}
+
+TEST_F(PelProcessorTest, AValueInTheStateThatIsNotANumberLeavesItsParameter) {
+    auto p = MakeProcessor();
+    p->setParamValue(kClickThresh, 12.0f);
+    std::vector<float> state = StateValues(*p);
+    const std::vector<float> before = state;
+    state[kClickThresh] = std::numeric_limits<float>::quiet_NaN();
+    state[kCrackThresh] = std::numeric_limits<float>::infinity();
+    state[kGain] = -std::numeric_limits<float>::infinity();
+    state[kMon] = 1.0f;
+    const juce::MemoryBlock chunk = StateOf(state);
+    p->setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+
+    std::vector<float> expected = before;
+    expected[kMon] = 1.0f;
+    EXPECT_EQ(StateValues(*p), expected);
+    EXPECT_EQ(p->getParamValue(kClickThresh), 12.0f);
+}
+
+TEST_F(PelProcessorTest, RestoringAStateThatSwitchesAStageTellsTheHostTheNewLatency) {
+    auto p = MakeProcessor();
+    Prepare(*p, 2, 48000.0);
+    const int withCrackle = p->getLatencySamples();
+    std::vector<float> state = StateValues(*p);
+    state[kCrackEnable] = 0.0f;
+    const juce::MemoryBlock chunk = StateOf(state);
+    p->setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    EXPECT_NE(p->getLatencySamples(), withCrackle);
+    EXPECT_EQ(p->getLatencySamples(), p->getEffect()->GetLatency());
+}
+
+/// Looks at the processor from another thread while its effect is rebuilt,
+/// as a host's state save or the editor's timer may.
+class RebuildWatcher : public PelProcessor {
+public:
+    void postCreateEffect() override {
+        if (!watching) {
+            return;
+        }
+        std::thread other([this] {
+            stateSeen = plug::StateValues(*this);
+            thresholdSeen = getParamNormalized(3);
+            int capacity = 16;
+            ClickEvent events[16];
+            getClickEvents(0, events, &capacity);
+            eventsSeen = capacity;
+            dispatch(kRestOpOutputMeter, 0, 0, &meterSeen, nullptr);
+        });
+        other.join();
+    }
+    bool watching = false;
+    std::vector<float> stateSeen;
+    float thresholdSeen = -1.0f;
+    int eventsSeen = -1;
+    OvRestLevels meterSeen{1.0f, 2.0f, 3};
+};
+
+TEST_F(PelProcessorTest, ARebuildShowsOtherThreadsTheValuesItCarries) {
+    auto p = MakeProcessorOf<RebuildWatcher>();
+    Prepare(*p, 2, 48000.0);
+    p->setParamValue(kClickThresh, 15.0f);
+    Play(*p, {sig::Music(4800, 48000.0, 0.5, 1), sig::Music(4800, 48000.0, 0.5, 2)});
+    const std::vector<float> before = StateValues(*p);
+
+    p->watching = true;
+    Prepare(*p, 2, 96000.0);
+    EXPECT_EQ(p->stateSeen, before);
+    EXPECT_EQ(p->thresholdSeen, before[kClickThresh]);
+    EXPECT_EQ(p->eventsSeen, 0);
+    EXPECT_EQ(p->meterSeen.fresh, 3) << "the meter was read from the effect being built";
+    EXPECT_EQ(StateValues(*p), before);
+}
+
+TEST_F(PelProcessorTest, TheEditorsReadsAndTheAudioNeverWaitForTheProcessingLock) {
+    auto p = MakeProcessor();
+    Prepare(*p, 2, 48000.0);
+    std::atomic<bool> held{false};
+    std::atomic<bool> done{false};
+    std::thread holder([&] {
+        const juce::ScopedLock lock(p->getProcessingLock());
+        held = true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    while (!held) {
+        std::this_thread::yield();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    Play(*p, {sig::Music(4800, 48000.0, 0.5, 1), sig::Music(4800, 48000.0, 0.5, 2)});
+    for (int i = 0; i < 11; ++i) {
+        p->getParamNormalized(i);
+    }
+    StateValues(*p);
+    int capacity = 16;
+    ClickEvent events[16];
+    p->getClickEvents(1, events, &capacity);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    done = true;
+    holder.join();
+    EXPECT_LT(elapsed, std::chrono::seconds(1));
+}
+
+TEST_F(PelProcessorTest, ThePreferencesAreOpenedWithoutTouchingTheirFile) {
+    const juce::File prefsPath = home.getChildFile(".config/Ovrane/Pellago 6/Pellago 6 Prefs.xml");
+    {
+        auto p = MakeProcessor();
+        EXPECT_FALSE(prefsPath.exists());
+        p->setClickHorizAxis(2);
+        ASSERT_TRUE(p->getPrefs()->saveIfNeeded());
+    }
+    const std::unique_ptr<juce::XmlElement> xml = juce::parseXML(prefsPath);
+    ASSERT_NE(xml, nullptr);
+    auto again = MakeProcessor();
+    EXPECT_EQ(again->getClickHorizAxis(), 2);
+    EXPECT_EQ(again->getClickVertAxis(), 0);
+}
+
+TEST_F(PelProcessorTest, TheLogAndThePreferencesOpenUnderAUserNameOutsideAscii) {
+    useHome(root.getChildFile(juce::String::fromUTF8("Zoë Øster-Łukasz 日本")));
+    writePrefs({{"LogLevel", "3"}});
+    {
+        auto p = MakeProcessor();
+        p->setClickVertAxis(1);
+        EXPECT_TRUE(p->getPrefs()->saveIfNeeded());
+    }
+    const juce::File folder = home.getChildFile(".config/Ovrane/Pellago 6");
+    EXPECT_TRUE(
+        folder.getChildFile("Pellago 6 log.txt").loadFileAsString().contains("Log started at level 3"));
+    EXPECT_TRUE(folder.getChildFile("Pellago 6 Prefs.xml").loadFileAsString().contains("ClickVertAxis"));
+}
+
+} // namespace
