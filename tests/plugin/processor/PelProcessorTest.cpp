@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <thread>
 
 namespace {
@@ -185,6 +186,10 @@ struct DelayCase {
     bool bypassed;
 };
 
+void PrintTo(const DelayCase& c, std::ostream* os) {
+    *os << c.channels << " channels at " << c.rate << " Hz" << (c.bypassed ? ", bypassed" : "");
+}
+
 class TrueDelayTest : public PluginTest, public ::testing::WithParamInterface<DelayCase> {};
 
 TEST_P(TrueDelayTest, AudioArrivesExactlyAtTheReportedLatency) {
@@ -212,7 +217,12 @@ TEST_P(TrueDelayTest, AudioArrivesExactlyAtTheReportedLatency) {
 INSTANTIATE_TEST_SUITE_P(Formats, TrueDelayTest,
                          ::testing::Values(DelayCase{1, 44100.0, false}, DelayCase{2, 48000.0, false},
                                            DelayCase{2, 96000.0, false}, DelayCase{1, 44100.0, true},
-                                           DelayCase{2, 48000.0, true}, DelayCase{2, 96000.0, true}));
+                                           DelayCase{2, 48000.0, true}, DelayCase{2, 96000.0, true}),
+                         [](const ::testing::TestParamInfo<DelayCase>& param) {
+                             const DelayCase& c = param.param;
+                             return std::string(c.channels == 1 ? "Mono" : "Stereo") +
+                                    std::to_string(static_cast<int>(c.rate)) + (c.bypassed ? "Bypassed" : "");
+                         });
 
 TEST_F(PelProcessorTest, BypassedBlocksAreProcessedLikeAnyOther) {
     auto plain = MakeProcessor();
@@ -333,7 +343,7 @@ TEST_F(PelProcessorTest, ARebuildShowsOtherThreadsTheValuesItCarries) {
     EXPECT_EQ(StateValues(*p), before);
 }
 
-TEST_F(PelProcessorTest, TheEditorsReadsAndTheAudioNeverWaitForTheProcessingLock) {
+TEST_F(PelProcessorTest, TheAudioThreadAndTheEditorsReadsNeverWaitForTheProcessingLock) {
     auto p = MakeProcessor();
     Prepare(*p, 2, 48000.0);
     std::atomic<bool> held{false};
