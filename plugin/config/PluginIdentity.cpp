@@ -112,6 +112,12 @@ juce::File getLogFile(const juce::String& productName) {
     return getUserAppDataFolder(productName).getChildFile(productName + " log.txt");
 }
 
+juce::String getPrefsLockName(const juce::File& prefsFile) {
+    // One lock for each preferences file, so for each user.
+    return prefsFile.getFileNameWithoutExtension() + " " +
+           juce::String::toHexString(prefsFile.getFullPathName().hashCode64());
+}
+
 juce::File getUserPresetsFile(const char* productName) {
     const juce::String name = juce::String::fromUTF8(productName);
     return getUserAppDataFolder(name).getChildFile(name + kPresetsFileSuffix);

@@ -40,6 +40,11 @@ juce::File getUserAppDataFolder(const juce::String& productName);
 /// The preferences, "<product> Prefs.xml", and the log, "<product> log.txt".
 juce::File getPrefsFile(const juce::String& productName);
 juce::File getLogFile(const juce::String& productName);
+/// The name of the lock that keeps the saves of the preferences file from
+/// overlapping, in every instance and process. It names no path: on POSIX
+/// systems the framework keeps such a lock as a file of that name in a
+/// temporary folder, and a path would make it the preferences file itself.
+juce::String getPrefsLockName(const juce::File& prefsFile);
 /// "<product> Presets.txt" in the user folder.
 juce::File getUserPresetsFile(const char* productName);
 

@@ -223,6 +223,10 @@ void OvProcessor::prepareToPlay(double sampleRate, int samplesPerBlock) {
         }
         return;
     }
+    const bool inert = getParameters().isEmpty(); // the effect failed to build at construction
+    if (inert) {
+        return;
+    }
     // A rate that is not a positive number (NaN included) is as unusable as 0.
     const bool badPlayParameters = !(sampleRate > 0.0) || samplesPerBlock <= 0;
     if (badPlayParameters) {

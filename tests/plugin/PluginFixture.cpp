@@ -115,6 +115,12 @@ void PluginTest::SetUp() {
 }
 
 void PluginTest::TearDown() {
+    // The framework keeps the preferences' lock as a file in a temporary
+    // folder of the system; each test's home has its own.
+    const juce::String lock = getPrefsLockName(getPrefsFile(kProductName));
+    for (const char* folder : {"/var/tmp", "/tmp"}) {
+        juce::File(folder).getChildFile(lock).deleteFile();
+    }
     OvLogClose();
     OvLogSetLevel(kOvLogAlways);
     OvLogSetDecor(kOvLogDefaultDecor);

@@ -1,5 +1,6 @@
 #include "plugin/PluginFixture.h"
 
+#include "common/FailingAlloc.h"
 #include "config/OvPresetChangeMgr.h"
 #include "container/OvRestC.h"
 #include "product/ProductPresetTable.h"
@@ -98,6 +99,29 @@ TEST_F(PelProcessorTest, StartsAtVinylCleanWhichIsEveryDefault) {
     }
     EXPECT_EQ(p->getBypassParameter()->getValue(), 0.0f);
     EXPECT_EQ(p->getBypassParameter()->getDefaultValue(), 0.0f);
+}
+
+TEST_F(PelProcessorTest, AProcessorWhoseEffectCannotBeBuiltStaysInertAndLeavesNothingBehind) {
+    const sig::Signal left = sig::Music(2000, 48000.0, 0.5, 1);
+    const sig::Signal right = sig::Music(2000, 48000.0, 0.5, 2);
+    for (int failAt = 1;; ++failAt) {
+        SCOPED_TRACE(failAt);
+        testmem::FailingAlloc heap(failAt);
+        auto p = MakeProcessor();
+        const bool failed = heap.Tried() >= failAt;
+        if (!failed) {
+            EXPECT_EQ(p->getParameters().size(), 11);
+            return;
+        }
+        EXPECT_TRUE(p->getParameters().isEmpty());
+        EXPECT_EQ(p->getBypassParameter(), nullptr);
+        Prepare(*p, 2, 44100.0);
+        EXPECT_EQ(p->getLatencySamples(), 0);
+        EXPECT_EQ(Play(*p, {left, right}), (std::vector<sig::Signal>{left, right}));
+        EXPECT_TRUE(StateValues(*p).empty());
+        p.reset();
+        EXPECT_EQ(heap.Live(), 0);
+    }
 }
 
 TEST_F(PelProcessorTest, TheHostSeesNoLatencyUntilTheFirstPrepare) {
