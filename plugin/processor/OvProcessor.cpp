@@ -55,12 +55,7 @@ void OvProcessor::openPreferences() {
     const juce::File path = getPrefsFile(kProductName);
     path.getParentDirectory().createDirectory();
 
-    // The lock is named after the file, not by its path: on POSIX systems the
-    // framework makes the lock a file of that name in a temporary folder, and
-    // an absolute path would make it the preferences file itself.
-    const juce::String lockName = juce::String(kProductName) + " Prefs " +
-                                  juce::String::toHexString(path.getFullPathName().hashCode64());
-    prefsLock = std::make_unique<juce::InterProcessLock>(lockName);
+    prefsLock = std::make_unique<juce::InterProcessLock>(getPrefsLockName(path));
 
     juce::PropertiesFile::Options options;
     options.millisecondsBeforeSaving = kPrefsSaveDelayMs;
