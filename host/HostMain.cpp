@@ -3,9 +3,11 @@
 ///
 ///     pellago-host [--plugin BUNDLE] [--set "NAME=VALUE"]... IN.wav OUT.wav
 ///
-/// The output keeps the input's length, rate, channels and bit depth; the
-/// plug-in's latency is taken out by feeding that much silence after the end
-/// and dropping as much from the start. The file is written beside OUT.wav
+/// The output keeps the input's length, rate, channels and bit depth, and
+/// lines up with the input. As a workstation compensates a plug-in's latency,
+/// the plug-in hears the latency's worth of silence before the file (the
+/// pre-roll, in which it settles) and as much after it, and what it gives back
+/// for the first two latencies is dropped. The file is written beside OUT.wav
 /// under a temporary name and renamed only when all of it was written, so a
 /// failure leaves any existing OUT.wav as it was.
 
@@ -205,8 +207,8 @@ private:
     std::vector<const int*> constPointers_;
 };
 
-/// Streams the reader through the plug-in into the writer, `latency` samples
-/// early, so that the output lines up with the input.
+/// Streams the reader through the plug-in into the writer, with a latency of
+/// silence before and after the file, keeping what lines up with the file.
 bool Render(juce::AudioFormatReader& reader, juce::AudioPluginInstance& plugin,
             juce::AudioFormatWriter& writer) {
     SampleCodec codec(static_cast<int>(reader.numChannels), static_cast<int>(reader.bitsPerSample));
@@ -216,16 +218,17 @@ bool Render(juce::AudioFormatReader& reader, juce::AudioPluginInstance& plugin,
     juce::AudioBuffer<float> buffer(numChannels, kBlockSamples);
     juce::MidiBuffer midi;
     Progress progress;
-    juce::int64 fed = 0;
+    juce::int64 fed = -latency; // the file's sample at the start of the next block
     juce::int64 written = 0;
     while (written < total) {
         const int n = static_cast<int>(std::min<juce::int64>(kBlockSamples, total + latency - fed));
         buffer.setSize(numChannels, n, false, false, true);
-        // Past the end of the file the reader gives silence: the latency's tail.
+        // Before and past the end of the file the reader gives silence.
         codec.Read(reader, buffer, fed, n);
         midi.clear();
         plugin.processBlock(buffer, midi);
-        const int skip = static_cast<int>(std::clamp<juce::int64>(latency - fed, 0, n));
+        const juce::int64 firstOut = fed - latency; // the file's sample that this block's output starts with
+        const int skip = static_cast<int>(std::clamp<juce::int64>(-firstOut, 0, n));
         const int keep = static_cast<int>(std::min<juce::int64>(n - skip, total - written));
         if (keep > 0 && !codec.Write(writer, buffer, skip, keep)) {
             progress.Finish();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string_view>
 
 namespace {
 
@@ -163,9 +164,10 @@ TEST(BuiltPlugin, StateIsElevenLittleEndianFloatsOfTheNormalisedValues) {
     const auto chunk = rig::ComponentState(*plugin);
     // The framework's wrapper appends a trailer of its own, which ends in its name.
     ASSERT_GE(chunk.getSize(), kChunkBytes);
-    const juce::String trailer(static_cast<const char*>(chunk.getData()) + kChunkBytes,
-                               chunk.getSize() - kChunkBytes);
-    EXPECT_TRUE(chunk.getSize() == kChunkBytes || trailer.endsWith("JUCEPrivateData"));
+    constexpr std::string_view kTrailerEnd = "JUCEPrivateData";
+    const std::string_view bytes(static_cast<const char*>(chunk.getData()), chunk.getSize());
+    const bool trailed = bytes.size() >= kChunkBytes + kTrailerEnd.size() && bytes.ends_with(kTrailerEnd);
+    EXPECT_TRUE(bytes.size() == kChunkBytes || trailed);
     for (size_t i = 0; i < kNumPublished; ++i) {
         const float want = i == 3 ? 0.75f : i == 5 ? 0.0f : kParams[i].startValue;
         EXPECT_NEAR(rig::ChunkValue(chunk, i), want, 1e-6) << kParams[i].name;

@@ -81,31 +81,39 @@ TEST(HostProgram, KeepsLengthRateChannelsAndDepthAndLinesUpWithTheInput) {
             double correlation = 0.0;
             EXPECT_EQ(sig::BestLag(source.channels[ch], repaired.channels[ch], 1000, &correlation), 0u);
             EXPECT_EQ(sig::BestLag(repaired.channels[ch], source.channels[ch], 1000), 0u);
-            EXPECT_GT(correlation, 0.99);
+            EXPECT_GT(correlation, 0.9); // the repairs change the music a little
         }
     }
 }
 
 TEST(HostProgram, ABypassedRunGivesTheInputBackBitForBit) {
-    const int depths[] = {16, 24, 32};
+    const struct {
+        int bitDepth;
+        double tolerance;
+    } cases[] = {
+        {16, 0.0},
+        {24, 0.0},
+        // The output meter writes samples below -200 dBFS as zeros, so that no
+        // denormal-sized value travels on; only float files can hold them.
+        {32, 1e-10},
+    };
     rig::ScratchDir scratch;
-    for (const int bitDepth : depths) {
-        SCOPED_TRACE(testing::Message() << bitDepth << "-bit");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bitDepth << "-bit");
         const auto in = scratch.dir.getChildFile("in.wav");
         const auto out = scratch.dir.getChildFile("out.wav");
-        ASSERT_TRUE(rig::WriteWav(in, Clip(2, 44100.0, 1.0), 44100.0, bitDepth));
+        ASSERT_TRUE(rig::WriteWav(in, Clip(2, 44100.0, 1.0), 44100.0, c.bitDepth));
         const auto result = RunHost({"--set", "Bypass=On", in.getFullPathName(), out.getFullPathName()});
         ASSERT_EQ(result.exitCode, 0) << result.output;
         const auto source = rig::ReadWav(in);
         const auto bypassed = rig::ReadWav(out);
         ASSERT_EQ(bypassed.channels.size(), 2u);
-        // The bypass fades in over 10 ms at the start.
-        const size_t fade = 2 * 441;
+        // The switch's 10 ms fade is over within the pre-roll: every sample counts.
         for (size_t ch = 0; ch < 2; ++ch) {
             ASSERT_EQ(bypassed.channels[ch].size(), source.channels[ch].size());
-            EXPECT_EQ(sig::MaxAbsDiff(source.channels[ch].data() + fade, bypassed.channels[ch].data() + fade,
-                                      source.channels[ch].size() - fade),
-                      0.0);
+            EXPECT_LE(sig::MaxAbsDiff(source.channels[ch].data(), bypassed.channels[ch].data(),
+                                      source.channels[ch].size()),
+                      c.tolerance);
         }
     }
 }

@@ -61,7 +61,6 @@ void SetComponentState(juce::AudioPluginInstance& plugin, const void* chunk, siz
     juce::MemoryBlock hostState;
     juce::AudioProcessor::copyXmlToBinary(xml, hostState);
     plugin.setStateInformation(hostState.getData(), static_cast<int>(hostState.getSize()));
-    HostedPluginSettle();
 }
 
 float ChunkValue(const juce::MemoryBlock& chunk, size_t i) {

@@ -31,7 +31,7 @@ juce::AudioProcessorParameter& Param(juce::AudioPluginInstance& plugin, juce::St
 /// The plug-in's own state chunk, as its VST3 component writes it.
 juce::MemoryBlock ComponentState(juce::AudioPluginInstance& plugin);
 /// Restores `chunk` as the plug-in's component state, as a host restores a
-/// session, and lets the notifications that follow arrive.
+/// session.
 void SetComponentState(juce::AudioPluginInstance& plugin, const void* chunk, size_t size);
 /// The float at byte 4i of a chunk, little-endian.
 float ChunkValue(const juce::MemoryBlock& chunk, size_t i);

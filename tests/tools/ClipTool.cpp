@@ -30,13 +30,18 @@ constexpr const char* kUsage =
     "       pellago-clip compare A.wav B.wav [--tolerance X]\n";
 
 constexpr uint32_t kSeed = 20240611;
-constexpr double kMusicPeak = 0.5;
-constexpr double kClicksPerSecond = 3.0;
-constexpr double kClickMinAmp = 0.25;
+// A quiet transfer of a slow piece: the music peaks at -20 dBFS over hiss at
+// -45 dBFS RMS, and a worn groove adds loud clicks and runs of crackle.
+constexpr double kMusicPeak = 0.1;
+constexpr double kMusicRegister = 2.0; ///< an octave below the shared maker's, at half its tempo
+constexpr double kSurfaceNoiseDb = -45.0;
+constexpr double kClicksPerSecond = 8.0;
+constexpr double kClickMinAmp = 0.3;
 constexpr double kClickMaxAmp = 0.7;
-constexpr double kCrackleEverySeconds = 2.0; ///< one run of crackle in each stretch this long
-constexpr double kCrackleSeconds = 0.6;
-constexpr float kCrackleAmp = 0.08f;
+constexpr float kClickTail = -0.4f; ///< the sample after a click swings back by this much of it
+constexpr double kCracklesPerSecond = 15.0;
+constexpr double kCrackleMs = 2.0; ///< each crackle is a short burst of this length
+constexpr float kCrackleAmp = 0.1f;
 constexpr size_t kMaxLagSamples = 2048;
 
 using Channels = std::vector<sig::Signal>;
@@ -98,29 +103,31 @@ bool Write(const juce::File& file, const Audio& audio) {
 }
 
 /// Two voices of synthesised music, mixed differently into each channel so
-/// that a stereo clip has an image.
+/// that a stereo clip has an image, over a little hiss.
 Channels MakeMusic(size_t n, double sampleRate, int numChannels) {
-    const sig::Signal a = sig::Music(n, sampleRate, kMusicPeak, kSeed);
-    const sig::Signal b = sig::Music(n, sampleRate, kMusicPeak, kSeed + 1);
+    const sig::Signal a = sig::Music(n, sampleRate * kMusicRegister, kMusicPeak, kSeed);
+    const sig::Signal b = sig::Music(n, sampleRate * kMusicRegister, kMusicPeak, kSeed + 1);
     Channels channels(static_cast<size_t>(numChannels), sig::Signal(n));
     for (int c = 0; c < numChannels; ++c) {
+        const sig::Signal hiss = sig::Noise(n, kSurfaceNoiseDb, kSeed + 2 + static_cast<uint32_t>(c));
         const double own = numChannels == 1 ? 0.5 : 0.7;
         const double other = numChannels == 1 ? 0.5 : 0.3;
         for (size_t i = 0; i < n; ++i) {
             const float first = c == 0 ? a[i] : b[i];
             const float second = c == 0 ? b[i] : a[i];
-            channels[c][i] = static_cast<float>(own * first + other * second);
+            channels[c][i] = static_cast<float>(own * first + other * second + hiss[i]);
         }
     }
     return channels;
 }
 
 /// Clicks of random height and sign at random places, the same places in
-/// every channel (a scratch hits both walls of the groove), and runs of crackle.
+/// every channel (a scratch hits both walls of the groove), and short bursts
+/// of crackle.
 void AddDamage(Channels& channels, double sampleRate) {
     const size_t n = channels[0].size();
     std::mt19937 rng(kSeed);
-    std::uniform_int_distribution<size_t> where(0, n - 1);
+    std::uniform_int_distribution<size_t> where(0, n - 2);
     std::uniform_real_distribution<double> height(kClickMinAmp, kClickMaxAmp);
     const auto numClicks = static_cast<size_t>(kClicksPerSecond * static_cast<double>(n) / sampleRate);
     for (size_t k = 0; k < numClicks; ++k) {
@@ -128,16 +135,27 @@ void AddDamage(Channels& channels, double sampleRate) {
         const float amp = static_cast<float>((rng() & 1 ? 1.0 : -1.0) * height(rng));
         for (auto& channel : channels) {
             sig::AddClicks(channel, {at}, amp);
+            sig::AddClicks(channel, {at + 1}, amp * kClickTail);
         }
     }
-    const auto stretch = static_cast<size_t>(kCrackleEverySeconds * sampleRate);
-    const auto runLen = static_cast<size_t>(kCrackleSeconds * sampleRate);
-    for (size_t start = stretch / 2; start + runLen <= n; start += stretch) {
+    const auto burst = static_cast<size_t>(kCrackleMs * sampleRate / 1000.0);
+    const auto numCrackles = static_cast<size_t>(kCracklesPerSecond * static_cast<double>(n) / sampleRate);
+    for (size_t k = 0; k < numCrackles; ++k) {
+        const size_t at = where(rng);
         for (size_t c = 0; c < channels.size(); ++c) {
-            sig::AddCrackle(channels[c], start, runLen, kCrackleAmp,
-                            kSeed + static_cast<uint32_t>(start + c));
+            sig::AddCrackle(channels[c], at, burst, kCrackleAmp, kSeed + static_cast<uint32_t>(2 * k + c));
         }
     }
+}
+
+/// Largest |a - b| over all channels, in dB.
+double PeakDifferenceDb(const Audio& a, const Audio& b) {
+    double peak = 0.0;
+    for (size_t c = 0; c < a.channels.size(); ++c) {
+        const size_t n = std::min(a.channels[c].size(), b.channels[c].size());
+        peak = std::max(peak, sig::MaxAbsDiff(a.channels[c].data(), b.channels[c].data(), n));
+    }
+    return sig::ToDb(peak);
 }
 
 /// RMS of a - b over all channels, in dB.
@@ -220,9 +238,13 @@ int Measure(const juce::StringArray& args) {
     }
     const double before = DifferenceDb(damaged, clean);
     const double after = DifferenceDb(repaired, clean);
-    std::printf("damage in the damaged file:  %6.1f dBFS RMS\n", before);
-    std::printf("left in the repaired file:   %6.1f dBFS RMS\n", after);
-    std::printf("damage removed:              %6.1f dB\n", before - after);
+    const double peakBefore = PeakDifferenceDb(damaged, clean);
+    const double peakAfter = PeakDifferenceDb(repaired, clean);
+    std::printf("Against the clean clip:        damaged   repaired\n");
+    std::printf("  difference, RMS (dBFS)      %7.1f    %7.1f\n", before, after);
+    std::printf("  loudest difference (dBFS)   %7.1f    %7.1f\n", peakBefore, peakAfter);
+    std::printf("Damage removed: %.1f dB RMS, %.1f dB at its loudest\n", before - after,
+                peakBefore - peakAfter);
     return kExitOk;
 }
 
