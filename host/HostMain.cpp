@@ -274,7 +274,10 @@ int Run(const Options& options) {
     // Settings that switch a stage change the latency; preparing again has the
     // plug-in report the latency that belongs to them.
     HostedPluginFlushParams(*plugin);
-    HostedPluginPrepare(*plugin, numChannels, reader->sampleRate, kBlockSamples, error);
+    if (!HostedPluginPrepare(*plugin, numChannels, reader->sampleRate, kBlockSamples, error)) {
+        Fail(error);
+        return kExitFailed;
+    }
 
     juce::TemporaryFile temp(options.out);
     auto stream = std::make_unique<juce::FileOutputStream>(temp.getFile());

@@ -16,10 +16,11 @@
 /// create one.
 std::unique_ptr<juce::AudioPluginInstance> HostedPluginLoad(const juce::File& bundle, juce::String& error);
 
-/// Gives the plug-in `numChannels` (1 or 2) in and out, prepares it for the
-/// rate and largest block, and waits until the latency it reports has
-/// reached the instance (`getLatencySamples`). False, with `error` set, when
-/// the plug-in refuses the layout.
+/// Gives the plug-in `numChannels` (1 or 2) in and out and prepares it for
+/// the rate and largest block, then runs the message loop for a moment, so
+/// that the latency it reports on activation has reached the instance
+/// (`getLatencySamples`). Preparing again re-activates it. False, with
+/// `error` set, when the plug-in refuses the layout.
 bool HostedPluginPrepare(juce::AudioPluginInstance& plugin, int numChannels, double sampleRate, int maxBlock,
                          juce::String& error);
 

@@ -193,6 +193,41 @@ TEST(BuiltPlugin, RestoresItsStateInANewInstance) {
     }
 }
 
+TEST(BuiltPlugin, ANotANumberInTheStateLeavesThatParameterAsItWas) {
+    auto plugin = rig::Load();
+    ASSERT_NE(plugin, nullptr);
+    float values[kNumPublished];
+    for (size_t i = 0; i < kNumPublished; ++i) {
+        values[i] = kParams[i].startValue;
+    }
+    values[3] = std::nanf(""); // "Click thresh"
+    values[6] = 1.0f;          // "Crack thresh"
+    rig::SetComponentState(*plugin, values, sizeof values);
+    const auto chunk = rig::ComponentState(*plugin);
+    EXPECT_NEAR(rig::ChunkValue(chunk, 3), kParams[3].startValue, 1e-6);
+    EXPECT_EQ(rig::ChunkValue(chunk, 6), 1.0f);
+}
+
+/// A session restored with a stage switched off plays in time: the host
+/// hears of the shorter latency at once, not at the next prepare.
+TEST(BuiltPlugin, RestoringAStateThatSwitchesAStageReportsItsLatency) {
+    auto plugin = rig::Load(2, 48000.0);
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_EQ(plugin->getLatencySamples(), kLatencyAt48k);
+    float values[kNumPublished];
+    for (size_t i = 0; i < kNumPublished; ++i) {
+        values[i] = kParams[i].startValue;
+    }
+    values[5] = 0.0f; // "Crack enable"
+    rig::SetComponentState(*plugin, values, sizeof values);
+    HostedPluginSettle();
+    const int withoutCrackle = plugin->getLatencySamples();
+    EXPECT_LT(withoutCrackle, kLatencyAt48k);
+    const auto chirp = TestChirp(24000, 48000.0);
+    const auto out = rig::Run(*plugin, Stereo(chirp));
+    EXPECT_EQ(sig::BestLag(chirp, out[0], 2000), static_cast<size_t>(withoutCrackle));
+}
+
 TEST(BuiltPlugin, IgnoresAStateShorterThanElevenValues) {
     auto plugin = rig::Load();
     ASSERT_NE(plugin, nullptr);
