@@ -4,8 +4,9 @@
 ///         synthesised music, and the same music with clicks and crackle added
 ///     pellago-clip measure CLEAN.wav DAMAGED.wav REPAIRED.wav
 ///         how far the damaged and the repaired file are from the clean one
-///     pellago-clip compare A.wav B.wav [--tolerance X]
-///         whether B lines up with A (no lag) and differs by at most X
+///     pellago-clip compare A.wav B.wav [--tolerance X | --timing-only]
+///         whether B lines up with A (no lag) and differs by at most X (0),
+///         or only whether it lines up
 ///
 /// Every signal is seeded, so a clip is the same on every machine.
 
@@ -27,7 +28,7 @@ enum ExitCode : int {
 constexpr const char* kUsage =
     "usage: pellago-clip make CLEAN.wav DAMAGED.wav [--seconds S] [--rate HZ] [--channels N] [--float]\n"
     "       pellago-clip measure CLEAN.wav DAMAGED.wav REPAIRED.wav\n"
-    "       pellago-clip compare A.wav B.wav [--tolerance X]\n";
+    "       pellago-clip compare A.wav B.wav [--tolerance X | --timing-only]\n";
 
 constexpr uint32_t kSeed = 20240611;
 // A quiet transfer of a slow piece: the music peaks at -20 dBFS over hiss at
@@ -249,11 +250,13 @@ int Measure(const juce::StringArray& args) {
 }
 
 int Compare(const juce::StringArray& args) {
-    if (args.size() != 2 && !(args.size() == 4 && args[2] == "--tolerance")) {
+    const bool timingOnly = args.size() == 3 && args[2] == "--timing-only";
+    const bool withTolerance = args.size() == 4 && args[2] == "--tolerance";
+    if (args.size() != 2 && !timingOnly && !withTolerance) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
-    const double tolerance = args.size() == 4 ? args[3].getDoubleValue() : 0.0;
+    const double tolerance = withTolerance ? args[3].getDoubleValue() : 0.0;
     Audio a, b;
     if (!Read(ArgFile(args[0]), a) || !Read(ArgFile(args[1]), b) || !SameShape(a, b, "the two files")) {
         return kExitFailed;
@@ -268,7 +271,7 @@ int Compare(const juce::StringArray& args) {
                            sig::MaxAbsDiff(a.channels[c].data(), b.channels[c].data(), a.channels[c].size()));
     }
     std::printf("lag %lld samples, largest difference %.3g (%.1f dBFS)\n", lag, maxDiff, sig::ToDb(maxDiff));
-    return lag == 0 && maxDiff <= tolerance ? kExitOk : kExitFailed;
+    return lag == 0 && (timingOnly || maxDiff <= tolerance) ? kExitOk : kExitFailed;
 }
 
 } // namespace
