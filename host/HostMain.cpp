@@ -1,0 +1,326 @@
+/// pellago-host: plays a WAV file through the built plug-in and writes what
+/// comes out, as a workstation would render a track through an insert.
+///
+///     pellago-host [--plugin BUNDLE] [--set "NAME=VALUE"]... IN.wav OUT.wav
+///
+/// The output keeps the input's length, rate, channels and bit depth, and
+/// lines up with the input. As a workstation compensates a plug-in's latency,
+/// the plug-in hears the latency's worth of silence before the file (the
+/// pre-roll, in which it settles) and as much after it, and what it gives back
+/// for the first two latencies is dropped. The file is written beside OUT.wav
+/// under a temporary name and renamed only when all of it was written, so a
+/// failure leaves any existing OUT.wav as it was.
+
+#include "HostedPlugin.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kBlockSamples = 4096;
+constexpr double kMinRate = 4000.0;
+constexpr double kMaxRate = 192000.0;
+constexpr int kMaxChannels = 2;
+
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitFailed = 1,
+    kExitUsage = 2,
+};
+
+constexpr const char* kUsage =
+    "usage: pellago-host [--plugin BUNDLE] [--set \"NAME=VALUE\"]... IN.wav OUT.wav\n";
+
+struct Options {
+    juce::File plugin{PEL_DEFAULT_BUNDLE};
+    juce::File in;
+    juce::File out;
+    juce::StringArray settings; ///< "NAME=VALUE", applied in order
+};
+
+void Fail(const juce::String& message) {
+    std::fprintf(stderr, "pellago-host: %s\n", message.toRawUTF8());
+}
+
+juce::String Quoted(const juce::File& file) {
+    return file.getFullPathName().quoted();
+}
+
+bool ParseArgs(const juce::StringArray& args, Options& options) {
+    juce::StringArray files;
+    for (int i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if ((args[i] == "--plugin" || args[i] == "--set") && !hasValue) {
+            Fail(args[i] + " needs a value");
+            return false;
+        }
+        if (args[i] == "--plugin") {
+            options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile(args[++i]);
+        } else if (args[i] == "--set") {
+            options.settings.add(args[++i]);
+        } else if (args[i].startsWith("--")) {
+            Fail("unknown option " + args[i]);
+            return false;
+        } else {
+            files.add(args[i]);
+        }
+    }
+    if (files.size() != 2) {
+        std::fputs(kUsage, stderr);
+        return false;
+    }
+    options.in = juce::File::getCurrentWorkingDirectory().getChildFile(files[0]);
+    options.out = juce::File::getCurrentWorkingDirectory().getChildFile(files[1]);
+    return true;
+}
+
+std::unique_ptr<juce::AudioFormatReader> OpenInput(const juce::File& file) {
+    auto stream = std::make_unique<juce::FileInputStream>(file);
+    if (!stream->openedOk()) {
+        Fail("cannot open " + Quoted(file) + ": " + stream->getStatus().getErrorMessage());
+        return nullptr;
+    }
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        juce::WavAudioFormat().createReaderFor(stream.release(), true));
+    if (reader == nullptr) {
+        Fail("cannot read " + Quoted(file) + " as a WAV file");
+        return nullptr;
+    }
+    const bool supportedChannels = reader->numChannels >= 1 && reader->numChannels <= kMaxChannels;
+    if (!supportedChannels) {
+        Fail(Quoted(file) + " has " + juce::String(reader->numChannels) +
+             " channels; the plug-in takes 1 or 2");
+        return nullptr;
+    }
+    const bool supportedRate = reader->sampleRate >= kMinRate && reader->sampleRate <= kMaxRate;
+    if (!supportedRate) {
+        Fail(Quoted(file) + " runs at " + juce::String(reader->sampleRate) +
+             " Hz; the plug-in takes 4000 to 192000 Hz");
+        return nullptr;
+    }
+    return reader;
+}
+
+/// Sets each "NAME=VALUE" through the parameter's own text parser and shows
+/// the value it took.
+bool ApplySettings(juce::AudioPluginInstance& plugin, const juce::StringArray& settings) {
+    for (const auto& setting : settings) {
+        const auto name = setting.upToFirstOccurrenceOf("=", false, false).trim();
+        const auto text = setting.fromFirstOccurrenceOf("=", false, false).trim();
+        if (!setting.contains("=") || name.isEmpty()) {
+            Fail("--set takes \"NAME=VALUE\", not " + setting.quoted());
+            return false;
+        }
+        auto* param = HostedPluginFindParam(plugin, name);
+        if (param == nullptr) {
+            Fail("no parameter " + name.quoted() +
+                 "; the parameters are: " + HostedPluginParamNames(plugin, ", "));
+            return false;
+        }
+        param->setValue(param->getValueForText(text));
+        const auto label = param->getLabel();
+        const auto shown = param->getText(param->getValue(), 1024) + (label.isEmpty() ? "" : " " + label);
+        std::printf("  %s = %s\n", param->getName(1024).toRawUTF8(), shown.toRawUTF8());
+    }
+    return true;
+}
+
+/// Shows how far the render has come, on one line of a terminal.
+struct Progress {
+    const bool shown = isatty(fileno(stderr)) != 0;
+    int lastPercent = -1;
+
+    void Update(juce::int64 done, juce::int64 total) {
+        const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+        if (shown && percent != lastPercent) {
+            std::fprintf(stderr, "\rprocessing: %3d%%", percent);
+            lastPercent = percent;
+        }
+    }
+    void Finish() const {
+        if (shown) {
+            std::fputs("\n", stderr);
+        }
+    }
+};
+
+/// Moves samples between WAV files and the plug-in's float buffers. Integer
+/// samples are scaled by a power of two each way and rounded at the file's
+/// own depth, so that a sample the plug-in leaves alone comes back bit for bit
+/// (the reader's and writer's own float paths scale by 1 / 0x7fffffff, which
+/// moves an occasional sample by one step). Float files pass as they are.
+class SampleCodec {
+public:
+    SampleCodec(int numChannels, int bitDepth)
+        : bitDepth_(bitDepth), ints_(static_cast<size_t>(numChannels), std::vector<int>(kBlockSamples)) {
+        for (auto& channel : ints_) {
+            pointers_.push_back(channel.data());
+            constPointers_.push_back(channel.data());
+        }
+    }
+
+    /// n samples from `start` into the buffer; silence past the end of the file.
+    void Read(juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer, juce::int64 start, int n) {
+        if (reader.usesFloatingPointData) {
+            reader.read(&buffer, 0, n, start, true, buffer.getNumChannels() > 1);
+            return;
+        }
+        reader.read(pointers_.data(), static_cast<int>(pointers_.size()), start, n, false);
+        const int shift = 32 - bitDepth_;
+        const float scale = std::ldexp(1.0f, 1 - bitDepth_);
+        for (int c = 0; c < buffer.getNumChannels(); ++c) {
+            float* out = buffer.getWritePointer(c);
+            for (int i = 0; i < n; ++i) {
+                out[i] = static_cast<float>(pointers_[c][i] >> shift) * scale;
+            }
+        }
+    }
+
+    /// n samples of the buffer from `offset` to the writer.
+    bool Write(juce::AudioFormatWriter& writer, const juce::AudioBuffer<float>& buffer, int offset, int n) {
+        if (writer.isFloatingPoint()) {
+            return writer.writeFromAudioSampleBuffer(buffer, offset, n);
+        }
+        const int shift = 32 - bitDepth_;
+        const float scale = std::ldexp(1.0f, bitDepth_ - 1);
+        const float lowest = -scale;
+        const float highest = scale - 1.0f;
+        for (int c = 0; c < buffer.getNumChannels(); ++c) {
+            const float* in = buffer.getReadPointer(c, offset);
+            for (int i = 0; i < n; ++i) {
+                const float step = std::clamp(std::nearbyint(in[i] * scale), lowest, highest);
+                // Left-justified, as the writer takes integer samples.
+                pointers_[c][i] = static_cast<int>(static_cast<unsigned>(static_cast<int>(step)) << shift);
+            }
+        }
+        return writer.write(constPointers_.data(), n);
+    }
+
+private:
+    int bitDepth_;
+    std::vector<std::vector<int>> ints_; ///< one block per channel
+    std::vector<int*> pointers_;
+    std::vector<const int*> constPointers_;
+};
+
+/// Streams the reader through the plug-in into the writer, with a latency of
+/// silence before and after the file, keeping what lines up with the file.
+bool Render(juce::AudioFormatReader& reader, juce::AudioPluginInstance& plugin,
+            juce::AudioFormatWriter& writer) {
+    SampleCodec codec(static_cast<int>(reader.numChannels), static_cast<int>(reader.bitsPerSample));
+    const int numChannels = static_cast<int>(reader.numChannels);
+    const juce::int64 total = reader.lengthInSamples;
+    const juce::int64 latency = plugin.getLatencySamples();
+    juce::AudioBuffer<float> buffer(numChannels, kBlockSamples);
+    juce::MidiBuffer midi;
+    Progress progress;
+    juce::int64 fed = -latency; // the file's sample at the start of the next block
+    juce::int64 written = 0;
+    while (written < total) {
+        const int n = static_cast<int>(std::min<juce::int64>(kBlockSamples, total + latency - fed));
+        buffer.setSize(numChannels, n, false, false, true);
+        // Before and past the end of the file the reader gives silence.
+        codec.Read(reader, buffer, fed, n);
+        midi.clear();
+        plugin.processBlock(buffer, midi);
+        const juce::int64 firstOut = fed - latency; // the file's sample that this block's output starts with
+        const int skip = static_cast<int>(std::clamp<juce::int64>(-firstOut, 0, n));
+        const int keep = static_cast<int>(std::min<juce::int64>(n - skip, total - written));
+        if (keep > 0 && !codec.Write(writer, buffer, skip, keep)) {
+            progress.Finish();
+            return false;
+        }
+        fed += n;
+        written += keep;
+        progress.Update(written, total);
+    }
+    progress.Finish();
+    return true;
+}
+
+int Run(const Options& options) {
+    auto reader = OpenInput(options.in);
+    if (reader == nullptr) {
+        return kExitFailed;
+    }
+    const int numChannels = static_cast<int>(reader->numChannels);
+    const int bitDepth = static_cast<int>(reader->bitsPerSample);
+    const juce::int64 length = reader->lengthInSamples;
+    const double sampleRate = reader->sampleRate;
+    if (!juce::WavAudioFormat().getPossibleBitDepths().contains(bitDepth)) {
+        Fail(Quoted(options.in) + " has " + juce::String(bitDepth) +
+             "-bit samples, which WAV output cannot keep");
+        return kExitFailed;
+    }
+
+    juce::String error;
+    auto plugin = HostedPluginLoad(options.plugin, error);
+    if (plugin == nullptr) {
+        Fail(error);
+        return kExitFailed;
+    }
+    plugin->setNonRealtime(true);
+    if (!HostedPluginPrepare(*plugin, numChannels, reader->sampleRate, kBlockSamples, error)) {
+        Fail(error);
+        return kExitFailed;
+    }
+    if (!ApplySettings(*plugin, options.settings)) {
+        return kExitFailed;
+    }
+    // Settings that switch a stage change the latency; preparing again has the
+    // plug-in report the latency that belongs to them.
+    HostedPluginFlushParams(*plugin);
+    if (!HostedPluginPrepare(*plugin, numChannels, reader->sampleRate, kBlockSamples, error)) {
+        Fail(error);
+        return kExitFailed;
+    }
+
+    juce::TemporaryFile temp(options.out);
+    auto stream = std::make_unique<juce::FileOutputStream>(temp.getFile());
+    if (!stream->openedOk()) {
+        Fail("cannot write beside " + Quoted(options.out) + ": " + stream->getStatus().getErrorMessage());
+        return kExitFailed;
+    }
+    auto* rawStream = stream.get();
+    std::unique_ptr<juce::AudioFormatWriter> writer(juce::WavAudioFormat().createWriterFor(
+        stream.get(), reader->sampleRate, reader->numChannels, bitDepth, reader->metadataValues, 0));
+    if (writer == nullptr) {
+        Fail("cannot write a WAV file with the input's format");
+        return kExitFailed;
+    }
+    stream.release(); // the writer owns it now
+
+    const bool rendered = Render(*reader, *plugin, *writer);
+    const bool flushed = rendered && writer->flush() && (rawStream->flush(), rawStream->getStatus().wasOk());
+    if (!flushed) {
+        const auto status = rawStream->getStatus();
+        Fail("writing " + Quoted(options.out) + " failed" +
+             (status.failed() ? ": " + status.getErrorMessage() : juce::String()));
+        return kExitFailed;
+    }
+    writer.reset();
+    reader.reset(); // closed first, so that the output may replace the input
+    if (!temp.overwriteTargetFileWithTemporary()) {
+        Fail("cannot move the finished file to " + Quoted(options.out));
+        return kExitFailed;
+    }
+    std::printf("wrote %s: %lld samples at %.0f Hz, %d channel%s, %d-bit; %d samples of latency taken out\n",
+                options.out.getFullPathName().toRawUTF8(), static_cast<long long>(length), sampleRate,
+                numChannels, numChannels == 1 ? "" : "s", bitDepth, plugin->getLatencySamples());
+    return kExitOk;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    juce::ScopedJuceInitialiser_GUI juce;
+    Options options;
+    if (!ParseArgs(juce::StringArray(argv + 1, argc - 1), options)) {
+        return kExitUsage;
+    }
+    return Run(options);
+}
