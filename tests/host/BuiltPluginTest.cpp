@@ -16,7 +16,7 @@ constexpr size_t kNumPublished = 11; ///< parameters in the state chunk; "Bypass
 constexpr size_t kChunkBytes = 4 * kNumPublished;
 constexpr int kLatencyAt48k = 648; ///< click and crackle look-ahead with the first factory preset
 constexpr int kLatencyAt44k1 = 595;
-constexpr size_t kSwitchFadeSamples = 480; ///< 10 ms at 48 kHz
+constexpr size_t kSwitchFadeSamples = 480; ///< 10 ms at 48 kHz, more than at 44.1 kHz
 
 /// A published parameter as the host lists it, at the first factory preset.
 struct ParamCase {
@@ -321,12 +321,11 @@ TEST(BuiltPlugin, TheTrueDelayIsTheReportedLatencyBypassedToo) {
             EXPECT_GT(correlation, 0.99);
             if (c.bypassed) {
                 // After the switch's fade the bypassed output is the input, delayed.
-                const size_t settled = static_cast<size_t>(c.latency) + 2 * kSwitchFadeSamples;
-                double tail = 0.0;
-                for (size_t i = settled; i < channel.size(); ++i) {
-                    tail = std::max(tail, std::abs(static_cast<double>(channel[i]) - chirp[i - c.latency]));
-                }
-                EXPECT_EQ(tail, 0.0);
+                const auto latency = static_cast<size_t>(c.latency);
+                const size_t settled = latency + 2 * kSwitchFadeSamples;
+                EXPECT_EQ(sig::MaxAbsDiff(channel.data() + settled, chirp.data() + settled - latency,
+                                          channel.size() - settled),
+                          0.0);
             }
         }
     }
