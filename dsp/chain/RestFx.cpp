@@ -12,7 +12,7 @@ namespace {
 // ---- the parameter table
 
 /// Registration data in registration order; the groups are generated.
-constexpr RestFxParamSpec kMainParams[kRestFloorL] = {
+constexpr RestFxParamRow kMainParams[kRestFloorL] = {
     {"Enable", 0.0f, 1.0f, 1.0f},
     {"Gain", -12.0f, 12.0f, 0.0f},
     {"Mon gain", -12.0f, 12.0f, 0.0f},
@@ -42,15 +42,15 @@ constexpr RestFxParamSpec kMainParams[kRestFloorL] = {
     {"Noise learn", 0.0f, 1.0f, 0.0f},
     {"Noise learn time", 0.0f, 7.0f, 3.0f},
 };
-constexpr RestFxParamSpec kFloorL{"Floor L %d", -160.0f, 0.0f, -60.0f};
-constexpr RestFxParamSpec kFloorR{"Floor R %d", -160.0f, 0.0f, -60.0f};
-constexpr RestFxParamSpec kScales[4] = {
+constexpr RestFxParamRow kFloorL{"Floor L %d", -160.0f, 0.0f, -60.0f};
+constexpr RestFxParamRow kFloorR{"Floor R %d", -160.0f, 0.0f, -60.0f};
+constexpr RestFxParamRow kScales[4] = {
     {"AmtScale %d", 0.0f, 2.0f, 1.0f},
     {"ThrScale %d", 0.0f, 2.0f, 1.0f},
     {"AttScale %d", 0.0f, 2.0f, 1.0f},
     {"RelScale %d", 0.0f, 2.0f, 1.0f},
 };
-constexpr RestFxParamSpec kTailParams[] = {
+constexpr RestFxParamRow kTailParams[] = {
     {"Quibbet mon", 0.0f, 1.0f, 0.0f},  {"Quibbet mon gain", -12.0f, 12.0f, 0.0f},
     {"Gate knee", 0.0f, 2.0f, 1.0f},    {"Gate look", 0.0f, 3.0f, 0.0f},
     {"Bypass delay", 0.0f, 0.0f, 0.0f}, // up to bypassMax, known only once the stages are built
@@ -71,12 +71,12 @@ RestFx* Chain(InterpFx* fx) {
 // ---- switches
 
 /// What each switch is made of.
-struct SwitchSpec {
+struct SwitchParts {
     RestFxParam param;
     RestFxGain dry;
     RestFxGain wet;
 };
-constexpr SwitchSpec kSwitches[kRestNumStages] = {
+constexpr SwitchParts kSwitches[kRestNumStages] = {
     {kRestEnable, kMasterDry, kMasterWet},        {kRestTindralEnable, kHumDry, kHumWet},
     {kRestPellagoEnable, kModuleDry, kModuleWet}, {kRestClickEnable, kClickDry, kClickWet},
     {kRestCrackEnable, kCrackleDry, kCrackleWet}, {kRestSorvaneEnable, kNoiseDry, kNoiseWet},
@@ -132,8 +132,8 @@ void ResetStage(RestFx* fx, RestFxStage s) {
 template <RestFxStage S>
 void BeginSwitch(InterpFx* f) {
     RestFx* fx = Chain(f);
-    const SwitchSpec& spec = kSwitches[S];
-    const bool on = fx->Value(spec.param) != 0.0f;
+    const SwitchParts& row = kSwitches[S];
+    const bool on = fx->Value(row.param) != 0.0f;
     InterpFxStartRamp(fx);
     if (S != kStageMaster) {
         fx->stage[S].on = true; // the stage runs throughout the ramp, whichever way it goes
@@ -142,10 +142,10 @@ void BeginSwitch(InterpFx* f) {
         ResetStage(fx, S);
     }
     fx->stage[S].pre = on;
-    SetGain(fx, spec.wet, on ? 0.0f : 1.0f);
-    TargetGain(fx, spec.wet, on ? 1.0f : 0.0f);
-    SetGain(fx, spec.dry, on ? 1.0f : 0.0f);
-    TargetGain(fx, spec.dry, on ? 0.0f : 1.0f);
+    SetGain(fx, row.wet, on ? 0.0f : 1.0f);
+    TargetGain(fx, row.wet, on ? 1.0f : 0.0f);
+    SetGain(fx, row.dry, on ? 1.0f : 0.0f);
+    TargetGain(fx, row.dry, on ? 0.0f : 1.0f);
 }
 
 template <RestFxStage S>
@@ -418,7 +418,7 @@ float LevelDb(float peak, float floorDb) {
 
 } // namespace
 
-RestFxParamSpec RestFxGetParamSpec(int index) {
+RestFxParamRow RestFxGetParamRow(int index) {
     if (index < kRestFloorL) {
         return kMainParams[index];
     }
@@ -492,10 +492,10 @@ RestFx::RestFx(float rate, int channels)
     // Every callback runs once with its default here; the chain is not
     // prepared yet, so the switch commands run at once and the gains jump.
     for (int i = 0; i < kRestNumParams; ++i) {
-        const RestFxParamSpec spec = RestFxGetParamSpec(i);
+        const RestFxParamRow row = RestFxGetParamRow(i);
         const bool bypassDelayParam = i == kRestBypassDelay;
-        FxParamInit(&param[i], this, bypassDelayParam ? spec.name : nullptr, spec.min,
-                    bypassDelayParam ? static_cast<float>(bypassMax) : spec.max, spec.def, CallbackFor(i),
+        FxParamInit(&param[i], this, bypassDelayParam ? row.name : nullptr, row.min,
+                    bypassDelayParam ? static_cast<float>(bypassMax) : row.max, row.def, CallbackFor(i),
                     true);
     }
     Reset();
@@ -626,14 +626,14 @@ template <class Run>
 void RunWrapped(RestFx* fx, RestFxStage s, size_t n, Run&& run) {
     float* const* work = fx->Buffer(kWorkBuf);
     float* const* dryCopy = fx->Buffer(kStageDryBuf);
-    const SwitchSpec& spec = kSwitches[s];
-    RampGainProcess(fx->Gain(spec.dry), work, dryCopy, n);
+    const SwitchParts& row = kSwitches[s];
+    RampGainProcess(fx->Gain(row.dry), work, dryCopy, n);
     if (fx->stage[s].pre) {
-        Apply(fx, spec.wet, work, n);
+        Apply(fx, row.wet, work, n);
     }
     run(fx, n);
     if (!fx->stage[s].pre) {
-        Apply(fx, spec.wet, work, n);
+        Apply(fx, row.wet, work, n);
     }
     Add(fx, work, dryCopy, n);
 }

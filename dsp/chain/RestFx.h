@@ -240,11 +240,11 @@ RestFx* RestFxCreate(float sampleRate, int numChannels);
 void RestFxFree(RestFx* fx);
 
 /// The registration data of one parameter.
-struct RestFxParamSpec {
+struct RestFxParamRow {
     const char* name; ///< the name of the container record that drives it
     float min;
     float max;
     float def;
 };
 /// The range and default of a parameter; "Bypass delay" reaches bypassMax.
-RestFxParamSpec RestFxGetParamSpec(int index);
+RestFxParamRow RestFxGetParamRow(int index);

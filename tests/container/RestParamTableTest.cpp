@@ -15,7 +15,7 @@ using rig::Container;
 /// The name that the chain registered for one of its parameters, with a
 /// group's point number filled in.
 std::string ChainName(int index) {
-    const char* name = RestFxGetParamSpec(index).name;
+    const char* name = RestFxGetParamRow(index).name;
     int point = 0;
     if (index >= kRestFloorL && index < kRestFloorR) {
         point = index - kRestFloorL + 1;

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct DeBuzzParamSpec {
+struct DeBuzzParamRow {
     float min;
     float max;
     float def;
@@ -95,7 +95,7 @@ void OnWidth(FxParam*, void* owner) {
     GlideTo(fx, DeBuzzFxCoefficients(fx));
 }
 
-constexpr DeBuzzParamSpec kParamSpecs[kDeBuzzNumParams] = {
+constexpr DeBuzzParamRow kParamRows[kDeBuzzNumParams] = {
     {0.0f, 1.0f, 0.0f, OnBypass},
     {20.0f, 200.0f, 60.0f, OnFreq},
     {1.0f, 100.0f, 10.0f, OnWidth},
@@ -173,8 +173,8 @@ DeBuzzFx::DeBuzzFx(float rate, int numChannels, DeBuzzMode combMode)
         return; // nothing may run on missing rings; `IsComplete` reports it
     }
     for (int i = 0; i < kDeBuzzNumParams; ++i) {
-        const DeBuzzParamSpec& spec = kParamSpecs[i];
-        FxParamInit(&param[i], this, "", spec.min, spec.max, spec.def, spec.callback, true);
+        const DeBuzzParamRow& row = kParamRows[i];
+        FxParamInit(&param[i], this, "", row.min, row.max, row.def, row.callback, true);
     }
 }
 

@@ -130,14 +130,14 @@ void OnHighPassEnable(FxParam* p, void* owner) {
     BandLimitRemovedEnableHighPass(fx->bandLimitRemoved.get(), IsOn(p), Smooth(fx));
 }
 
-struct HumBuzzParamSpec {
+struct HumBuzzParamRow {
     float min;
     float max;
     float def;
     FxParamCallback callback;
 };
 
-constexpr HumBuzzParamSpec kParamSpecs[kHumBuzzNumParams] = {
+constexpr HumBuzzParamRow kParamRows[kHumBuzzNumParams] = {
     {0.0f, 1.0f, 0.0f, OnMonitor},
     {0.0f, 1.0f, 0.0f, OnHumEnable},
     {-12.0f, 12.0f, 0.0f, OnGain},
@@ -186,8 +186,8 @@ HumBuzz::HumBuzz(float rate, int numChannels) : InterpFx(rate, numChannels, 2 * 
         scratch.removed[ch] = base + 2 * kHumBuzzControlBlock;
     }
     for (int i = 0; i < kHumBuzzNumParams; ++i) {
-        const HumBuzzParamSpec& spec = kParamSpecs[i];
-        FxParamInit(&param[i], this, "", spec.min, spec.max, spec.def, spec.callback, true);
+        const HumBuzzParamRow& row = kParamRows[i];
+        FxParamInit(&param[i], this, "", row.min, row.max, row.def, row.callback, true);
     }
     InterpFxSetRampLength(this, static_cast<size_t>(SamplesTrunc(rate, kHumBuzzRampMs)));
 }
