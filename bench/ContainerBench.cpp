@@ -10,6 +10,8 @@
 #include "support/DenormalGuard.h"
 #include "support/Memory.h"
 
+#include "FastestReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -197,40 +199,16 @@ BENCHMARK(Process)
     ->Repetitions(kRepetitions);
 BENCHMARK(Create)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
-/// Keeps each benchmark's fastest time per iteration, in its unit (ms), so
-/// that the ratios can be printed.
-class MinReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                const std::string& args = run.run_name.args;
-                const std::string name = run.run_name.function_name + (args.empty() ? "" : "/" + args);
-                const auto [it, added] = fastest_.try_emplace(name, run.GetAdjustedCPUTime());
-                it->second = std::min(it->second, run.GetAdjustedCPUTime());
-            }
-        }
-    }
-    /// Milliseconds per sample of a run over kSeconds of audio at `rate`; 0 when it did not run.
-    double PerSample(const std::string& name, double rate) const {
-        const auto it = fastest_.find(name);
-        return it == fastest_.end() ? 0.0 : it->second / (rate * kSeconds);
-    }
-    double Ms(const std::string& name) const {
-        const auto it = fastest_.find(name);
-        return it == fastest_.end() ? 0.0 : it->second;
-    }
+/// Milliseconds per sample of a run over kSeconds of audio at `rate`; 0 when it did not run.
+double PerSample(const FastestReporter& r, const std::string& name, double rate) {
+    return r.Fastest(name) / (rate * kSeconds);
+}
 
-private:
-    std::map<std::string, double> fastest_;
-};
-
-void PrintSummary(const MinReporter& r) {
-    const double yardstick = r.PerSample("Yardstick/512", 48000.0);
-    const double at48 = r.PerSample("Process/48000/512", 48000.0);
-    const double at48short = r.PerSample("Process/48000/32", 48000.0);
-    const double at192 = r.PerSample("Process/192000/512", 192000.0);
+void PrintSummary(const FastestReporter& r) {
+    const double yardstick = PerSample(r, "Yardstick/512", 48000.0);
+    const double at48 = PerSample(r, "Process/48000/512", 48000.0);
+    const double at48short = PerSample(r, "Process/48000/32", 48000.0);
+    const double at192 = PerSample(r, "Process/192000/512", 192000.0);
     if (yardstick > 0.0) {
         std::printf(
             "\nOvRestC::Process, stereo, \"Vinyl Clean\": cost per sample and channel in yardsticks\n");
@@ -240,7 +218,7 @@ void PrintSummary(const MinReporter& r) {
     if (at48 > 0.0) {
         std::printf("  per sample, 192 kHz / 48 kHz  %.2f x   (target 1.5)\n", at192 / at48);
     }
-    std::printf("Creating an instance at 48 kHz: %.2f ms   (target 20)\n", r.Ms("Create"));
+    std::printf("Creating an instance at 48 kHz: %.2f ms   (target 20)\n", r.Fastest("Create"));
 }
 
 void PrintMemory() {
@@ -303,7 +281,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
 int main(int argc, char** argv) {
     MemSetHooks({TallyAlloc, nullptr, TallyFree});
     benchmark::Initialize(&argc, argv);
-    MinReporter reporter;
+    FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintSummary(reporter);
     PrintMemory();

@@ -9,6 +9,8 @@
 #include "support/DenormalGuard.h"
 #include "support/Memory.h"
 
+#include "FastestReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -119,44 +121,27 @@ BENCHMARK(ClickAndCrackle)->Unit(benchmark::kMillisecond)->Repetitions(kRepetiti
 BENCHMARK(ClickOnly)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(CrackleOnly)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
-/// Keeps each benchmark's fastest time per iteration so that the ratios can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                const auto [it, added] =
-                    times_.try_emplace(run.run_name.function_name, run.GetAdjustedCPUTime());
-                it->second = std::min(it->second, run.GetAdjustedCPUTime());
-            }
+void PrintRatios(const FastestReporter& r) {
+    const double yardstick = r.Fastest("Yardstick");
+    if (yardstick <= 0.0) {
+        return;
+    }
+    std::printf("\nCost per sample in yardsticks (one BiquadProcess pass), 48 kHz, %zu-sample calls:\n",
+                kBlock);
+    for (const auto& [name, time] : r.All()) {
+        if (name != "Yardstick") {
+            std::printf("  %-16s %6.2f\n", name.c_str(), time / yardstick);
         }
     }
-    void PrintRatios() const {
-        const auto yardstick = times_.find("Yardstick");
-        if (yardstick == times_.end()) {
-            return;
-        }
-        std::printf("\nCost per sample in yardsticks (one BiquadProcess pass), 48 kHz, %zu-sample calls:\n",
-                    kBlock);
-        for (const auto& [name, time] : times_) {
-            if (name != "Yardstick") {
-                std::printf("  %-16s %6.2f\n", name.c_str(), time / yardstick->second);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    PrintRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }
