@@ -9,6 +9,7 @@
 #include "support/DenormalGuard.h"
 #include "support/Memory.h"
 
+#include "BenchInput.h"
 #include "FastestReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -27,29 +28,9 @@ constexpr float kRate = 48000.0f;
 constexpr size_t kBlock = 256;
 constexpr size_t kSamples = 48000 * 4; // four seconds per iteration
 
-/// Music-like input with clicks and a little crackle, the same in every benchmark.
+/// The same input in every benchmark here.
 const std::vector<float>& Input() {
-    static const std::vector<float> input = [] {
-        std::vector<float> x(kSamples);
-        std::mt19937 rng(7);
-        std::normal_distribution<float> noise(0.0f, 1e-3f);
-        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-        for (size_t i = 0; i < kSamples; ++i) {
-            const double t = static_cast<double>(i) / kRate;
-            const double envelope = 0.5 + 0.5 * std::sin(2.0 * 3.14159265 * 0.7 * t);
-            x[i] = static_cast<float>(0.3 * envelope *
-                                      (std::sin(2.0 * 3.14159265 * 220.0 * t) +
-                                       0.5 * std::sin(2.0 * 3.14159265 * 331.0 * t) +
-                                       0.25 * std::sin(2.0 * 3.14159265 * 1250.0 * t))) +
-                   noise(rng);
-            if (unit(rng) < 2e-4f) {
-                x[i] += unit(rng) < 0.5f ? 0.6f : -0.6f; // a click every 100 ms or so
-            } else if (unit(rng) < 2e-3f) {
-                x[i] += 0.05f * (unit(rng) - 0.5f); // crackle
-            }
-        }
-        return x;
-    }();
+    static const std::vector<float> input = MakeInput(kRate, static_cast<double>(kSamples) / kRate, 7);
     return input;
 }
 
