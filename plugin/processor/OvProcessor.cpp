@@ -524,26 +524,3 @@ void OvProcessor::paramEditSet(int index, float plain) {
         paramEdit->setParam(index, plain, true);
     }
 }
-
-// ---------------------------------------------------------------------------
-// Preferences of the click display
-
-int OvProcessor::getClickHorizAxis() const {
-    return prefs ? prefs->getIntValue("ClickHorizAxis", 0) : 0;
-}
-
-void OvProcessor::setClickHorizAxis(int value) {
-    if (prefs) {
-        prefs->setValue("ClickHorizAxis", value);
-    }
-}
-
-int OvProcessor::getClickVertAxis() const {
-    return prefs ? prefs->getIntValue("ClickVertAxis", 0) : 0;
-}
-
-void OvProcessor::setClickVertAxis(int value) {
-    if (prefs) {
-        prefs->setValue("ClickVertAxis", value);
-    }
-}

@@ -129,6 +129,38 @@ public:
     void paramEditEnd();
     void paramEditSet(int index, float plain);
 
+    // The user's preferences, kept in the preferences file and not in any
+    // preset or host state. Readers apply each key's default and limits.
+    /// Percent; 0 or less (the value of a new installation) counts as 100.
+    int getPrefInterfaceScale() const;
+    /// 20 to 500 ms.
+    int getPrefMeterUpdateMsec() const;
+    /// 0 circular, 1 horizontal, 2 vertical, 3 horizontal and vertical.
+    int getPrefKnobDragMode() const;
+    /// The log's levels, 0 (none) to 5 (detailed).
+    int getPrefLogLevel() const;
+    bool getPrefShowValuePopups() const;
+    /// Each writes its key as given.
+    void setPrefInterfaceScale(int percent);
+    void setPrefMeterUpdateMsec(int ms);
+    void setPrefKnobDragMode(int mode);
+    void setPrefLogLevel(int level);
+    /// The interface scales that the preferences dialog offers, in percent.
+    virtual juce::Array<int> getInterfaceScaleChoices();
+    /// The dialog's choice lists: stored values and their texts, in one order.
+    juce::Array<juce::var> getInterfaceScaleValues();
+    juce::StringArray getInterfaceScaleTexts();
+    static juce::Array<juce::var> getKnobDragModeValues();
+    static juce::StringArray getKnobDragModeTexts();
+    static juce::Array<juce::var> getMeterUpdateValues();
+    static juce::StringArray getMeterUpdateTexts();
+    static juce::Array<juce::var> getLogLevelValues();
+    static juce::StringArray getLogLevelTexts();
+    /// Runs the preferences dialog modally (the "Logging:" row only when
+    /// `showLogging`); true when it closed with OK, after writing the keys.
+    /// Defined with the editor, which owns every window.
+    virtual bool showPrefsDialog(bool showLogging);
+
     // Preferences of the click display.
     int getClickHorizAxis() const;
     void setClickHorizAxis(int value);

@@ -3,6 +3,7 @@
 #include "common/FailingAlloc.h"
 #include "config/OvPresetChangeMgr.h"
 #include "container/OvRestC.h"
+#include "processor/PelParamIndex.h"
 #include "product/ProductPresetTable.h"
 
 #include <atomic>
@@ -18,21 +19,6 @@ using namespace plug;
 using Set = juce::AudioChannelSet;
 
 class PelProcessorTest : public PluginTest {};
-
-/// Published parameter indexes, by name.
-enum Published : int {
-    kEnable = 0,
-    kMon = 1,
-    kClickEnable = 2,
-    kClickThresh = 3,
-    kClickTime = 4,
-    kCrackEnable = 5,
-    kCrackThresh = 6,
-    kOnsetBypass = 7,
-    kOnsetThresh = 8,
-    kGain = 9,
-    kMonGain = 10,
-};
 
 const FactoryPreset& VinylClean() {
     return kProductPresetTable.presets[0];
@@ -140,9 +126,9 @@ struct ChangeCounter : juce::ChangeListener {
 TEST_F(PelProcessorTest, ANewRateRebuildsTheEffectAndKeepsTheValues) {
     auto p = MakeProcessor();
     Prepare(*p, 2, 48000.0);
-    p->setParamValue(kClickThresh, 12.0f);
-    p->setParamValue(kCrackEnable, 0.0f);
-    p->setParamValue(kGain, -3.0f);
+    p->setParamValue(kPelClickThresh, 12.0f);
+    p->setParamValue(kPelCrackEnable, 0.0f);
+    p->setParamValue(kPelGain, -3.0f);
     const std::vector<float> before = StateValues(*p);
     const int latencyAt48k = p->getLatencySamples();
     const OvfxContext* first = Context(*p);
@@ -151,7 +137,7 @@ TEST_F(PelProcessorTest, ANewRateRebuildsTheEffectAndKeepsTheValues) {
     EXPECT_NE(Context(*p), first);
     EXPECT_FLOAT_EQ(Context(*p)->sampleRate, 44100.0f);
     EXPECT_EQ(StateValues(*p), before);
-    EXPECT_EQ(p->getParamValue(kClickThresh), 12.0f);
+    EXPECT_EQ(p->getParamValue(kPelClickThresh), 12.0f);
     EXPECT_EQ(p->getLatencySamples(), p->getEffect()->GetLatency());
     EXPECT_NE(p->getLatencySamples(), latencyAt48k);
 
@@ -262,7 +248,7 @@ TEST_F(PelProcessorTest, BypassedBlocksAreProcessedLikeAnyOther) {
 
 TEST_F(PelProcessorTest, TheStateIsTheElevenNormalisedValuesLittleEndian) {
     auto p = MakeProcessor();
-    p->setParamValue(kClickTime, 3.5f);
+    p->setParamValue(kPelClickTime, 3.5f);
     juce::MemoryBlock state;
     p->getStateInformation(state);
     ASSERT_EQ(state.getSize(), 44u);
@@ -274,15 +260,15 @@ TEST_F(PelProcessorTest, TheStateIsTheElevenNormalisedValuesLittleEndian) {
     auto other = MakeProcessor();
     other->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     EXPECT_EQ(StateValues(*other), values);
-    EXPECT_FLOAT_EQ(other->getParamValue(kClickTime), 3.5f);
+    EXPECT_FLOAT_EQ(other->getParamValue(kPelClickTime), 3.5f);
 }
 
 TEST_F(PelProcessorTest, AShortStateIsIgnoredAndALongOneReadsItsFirstElevenValues) {
     auto p = MakeProcessor();
     const std::vector<float> before = StateValues(*p);
     std::vector<float> changed = before;
-    changed[kClickThresh] = 1.0f;
-    changed[kOnsetBypass] = 1.0f;
+    changed[kPelClickThresh] = 1.0f;
+    changed[kPelOnsetBypass] = 1.0f;
 
     const juce::MemoryBlock shortState = StateOf({changed.begin(), changed.end() - 1});
     p->setStateInformation(shortState.getData(), static_cast<int>(shortState.getSize()));
@@ -297,20 +283,20 @@ TEST_F(PelProcessorTest, AShortStateIsIgnoredAndALongOneReadsItsFirstElevenValue
 
 TEST_F(PelProcessorTest, AValueInTheStateThatIsNotANumberLeavesItsParameter) {
     auto p = MakeProcessor();
-    p->setParamValue(kClickThresh, 12.0f);
+    p->setParamValue(kPelClickThresh, 12.0f);
     std::vector<float> state = StateValues(*p);
     const std::vector<float> before = state;
-    state[kClickThresh] = std::numeric_limits<float>::quiet_NaN();
-    state[kCrackThresh] = std::numeric_limits<float>::infinity();
-    state[kGain] = -std::numeric_limits<float>::infinity();
-    state[kMon] = 1.0f;
+    state[kPelClickThresh] = std::numeric_limits<float>::quiet_NaN();
+    state[kPelCrackThresh] = std::numeric_limits<float>::infinity();
+    state[kPelGain] = -std::numeric_limits<float>::infinity();
+    state[kPelMon] = 1.0f;
     const juce::MemoryBlock chunk = StateOf(state);
     p->setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
 
     std::vector<float> expected = before;
-    expected[kMon] = 1.0f;
+    expected[kPelMon] = 1.0f;
     EXPECT_EQ(StateValues(*p), expected);
-    EXPECT_EQ(p->getParamValue(kClickThresh), 12.0f);
+    EXPECT_EQ(p->getParamValue(kPelClickThresh), 12.0f);
 }
 
 TEST_F(PelProcessorTest, RestoringAStateThatSwitchesAStageTellsTheHostTheNewLatency) {
@@ -318,7 +304,7 @@ TEST_F(PelProcessorTest, RestoringAStateThatSwitchesAStageTellsTheHostTheNewLate
     Prepare(*p, 2, 48000.0);
     const int withCrackle = p->getLatencySamples();
     std::vector<float> state = StateValues(*p);
-    state[kCrackEnable] = 0.0f;
+    state[kPelCrackEnable] = 0.0f;
     const juce::MemoryBlock chunk = StateOf(state);
     p->setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
     EXPECT_NE(p->getLatencySamples(), withCrackle);
@@ -354,14 +340,14 @@ public:
 TEST_F(PelProcessorTest, ARebuildShowsOtherThreadsTheValuesItCarries) {
     auto p = MakeProcessorOf<RebuildWatcher>();
     Prepare(*p, 2, 48000.0);
-    p->setParamValue(kClickThresh, 15.0f);
+    p->setParamValue(kPelClickThresh, 15.0f);
     Play(*p, {sig::Music(4800, 48000.0, 0.5, 1), sig::Music(4800, 48000.0, 0.5, 2)});
     const std::vector<float> before = StateValues(*p);
 
     p->watching = true;
     Prepare(*p, 2, 96000.0);
     EXPECT_EQ(p->stateSeen, before);
-    EXPECT_EQ(p->thresholdSeen, before[kClickThresh]);
+    EXPECT_EQ(p->thresholdSeen, before[kPelClickThresh]);
     EXPECT_EQ(p->eventsSeen, 0);
     EXPECT_EQ(p->meterSeen.fresh, 3) << "the meter was read from the effect being built";
     EXPECT_EQ(StateValues(*p), before);
