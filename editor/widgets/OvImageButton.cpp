@@ -21,7 +21,11 @@ constexpr FrameMapRow kFrameMaps[] = {
 
 } // namespace
 
-OvImageButton::OvImageButton(const juce::String& name) : juce::Button(name) {}
+OvImageButton::OvImageButton(const juce::String& name) : juce::Button(name) {
+    // A click on a button must not take the keys from the host, and Tab
+    // walks the value texts alone.
+    setWantsKeyboardFocus(false);
+}
 
 OvImageButton::~OvImageButton() = default;
 

@@ -1,7 +1,8 @@
 #pragma once
 /// A button drawn from a film strip: its state (normal, mouse over, pressed,
 /// disabled) and its toggle state pick the frame through `frameMap`, which
-/// attaching a strip of 2, 4 or 8 frames fills. Message thread only.
+/// attaching a strip of 2, 4 or 8 frames fills. It never takes the keyboard
+/// focus. Message thread only.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
