@@ -17,8 +17,8 @@ public:
     static constexpr int kFirstChar = 32; ///< the space
     static constexpr int kNumChars = 95;  ///< 32 to 126
 
-    /// Glyph widths in pixels for the characters 32 to 126; every font image
-    /// is laid out by this table.
+    /// Glyph widths in pixels for the characters 32 to 126, one line for each
+    /// of 32..63, 64..95 and 96..126; every font image is laid out by this table.
     static constexpr std::array<int, kNumChars> kGlyphWidths = {
         6,  3, 5, 9, 7, 8, 8, 3, 5, 5, 7, 7, 4, 6, 3, 8, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 3, 4, 8, 6, 8, 7,
         10, 6, 6, 6, 6, 6, 6, 6, 6, 5, 7, 6, 6, 7, 7, 6, 6, 6, 6, 6, 5, 6, 7, 7, 7, 7, 6, 4, 8, 4, 7, 6,

@@ -2,6 +2,8 @@
 
 #include "widgets/BitmapFont.h"
 
+#include <algorithm>
+
 namespace widgets_test {
 
 namespace {
