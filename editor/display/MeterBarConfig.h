@@ -6,6 +6,8 @@
 
 #include "widgets/PiecewiseLinear.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 struct MeterBarConfig {
@@ -30,3 +32,10 @@ inline constexpr int kMeterDbScaleCount = static_cast<int>(std::size(kMeterDbSca
 inline constexpr MeterBarConfig kOutputMeterConfig = {
     "Ovrane_Zb_OUTPUTmeter.png", false, false, true, kMeterDbScale, kMeterDbScaleCount,
 };
+
+/// Where a value sits on a meter's scale, 0 to 1: clamped at both ends, and
+/// a NaN at the bottom.
+inline float meterPosition(LookupTable scale, float value) {
+    const float position = lookupPiecewiseLinear(scale, value);
+    return std::isnan(position) ? 0.0f : std::clamp(position, 0.0f, 1.0f);
+}

@@ -16,11 +16,6 @@ OvMeterBar::OvMeterBar(const MeterBarConfig& config_, OvMeterVal* level, OvMeter
 
 OvMeterBar::~OvMeterBar() = default;
 
-float OvMeterBar::barPosition(float value) const {
-    const float position = lookupPiecewiseLinear(scale, value);
-    return std::isnan(position) ? 0.0f : std::clamp(position, 0.0f, 1.0f);
-}
-
 void OvMeterBar::paint(juce::Graphics& g) {
     if (!meterImage.isValid()) {
         return;
@@ -28,7 +23,7 @@ void OvMeterBar::paint(juce::Graphics& g) {
     // Each image row keeps its own colour across the stretched width.
     g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
     const int length = config.horizontalBar ? getWidth() : getHeight();
-    const float scaled = barPosition(levelVal->get()) * static_cast<float>(length);
+    const float scaled = meterPosition(scale, levelVal->get()) * static_cast<float>(length);
     const int p = static_cast<int>(std::lround(scaled));
     if (config.fromLevel) {
         drawSlice(g, p, length);
@@ -36,7 +31,7 @@ void OvMeterBar::paint(juce::Graphics& g) {
         drawSlice(g, 0, p);
     }
     if (config.showPeak && peakVal != nullptr) {
-        const auto q = static_cast<int>(barPosition(peakVal->get()) * static_cast<float>(length));
+        const auto q = static_cast<int>(meterPosition(scale, peakVal->get()) * static_cast<float>(length));
         if (config.fromLevel) {
             drawSlice(g, q, q + 1);
         } else {

@@ -22,8 +22,6 @@ public:
     void paint(juce::Graphics& g) override;
 
 private:
-    /// The value's position on the scale, 0 to 1; a NaN sits at 0.
-    float barPosition(float value) const;
     /// Copies the image's slice [a, b), counted from the bar's start, onto the bar.
     void drawSlice(juce::Graphics& g, int a, int b) const;
 
