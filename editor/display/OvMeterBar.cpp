@@ -20,8 +20,6 @@ void OvMeterBar::paint(juce::Graphics& g) {
     if (!meterImage.isValid()) {
         return;
     }
-    // Each image row keeps its own colour across the stretched width.
-    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
     const int length = config.horizontalBar ? getWidth() : getHeight();
     const float scaled = meterPosition(scale, levelVal->get()) * static_cast<float>(length);
     const int p = static_cast<int>(std::lround(scaled));
