@@ -475,7 +475,9 @@ int OvProcessor::dispatch(int op, int index, int arg, void* out, int* inOut) {
 
 void OvProcessor::getClickEvents(int channel, void* out, int* inOutCount) {
     const juce::ScopedTryLock rebuilding(effectLock);
-    if (!effect || !rebuilding.isLocked()) {
+    // A container without an effect leaves the count as it came, which a
+    // reader would take for that many events.
+    if (!effect || !rebuilding.isLocked() || !hasEffect()) {
         *inOutCount = 0;
         return;
     }

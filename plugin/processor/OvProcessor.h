@@ -114,8 +114,8 @@ public:
     /// Entry `index` of the framework's parameter list; null past its end.
     OvParameter* getParam(int index) const;
     /// Pops up to *inOutCount display events of a channel into `out` and
-    /// writes the number popped: 0 while the effect is being rebuilt, without
-    /// waiting. Message thread.
+    /// writes the number popped: 0 without an effect, or while it is being
+    /// rebuilt, without waiting. Message thread.
     void getClickEvents(int channel, void* out, int* inOutCount);
     /// The container's dispatcher, skipped (returning 0 and writing nothing)
     /// while the effect is being rebuilt. Message thread.
