@@ -2,10 +2,9 @@
 
 #include "AxisScales.h"
 #include "EditorLayout.h"
+#include "FilmStrip.h"
 #include "Palette.h"
 #include "PixelFont.h"
-
-#include <functional>
 
 namespace {
 
@@ -34,21 +33,6 @@ void drawLabel(juce::Graphics& g, const juce::String& text, int x, int y) {
     drawPixelText(g, text, static_cast<float>(x), static_cast<float>(y), 1.0f, kLabelSpacing);
 }
 
-juce::Image drawFrames(Box frame, int frames, const std::function<void(juce::Graphics&, int)>& drawFrame) {
-    const int frameW = frame.w * kArtScale;
-    const int frameH = frame.h * kArtScale;
-    juce::Image strip(juce::Image::ARGB, frameW, frameH * frames, true);
-    juce::Graphics g(strip);
-    for (int i = 0; i < frames; ++i) {
-        const juce::Graphics::ScopedSaveState save(g);
-        g.reduceClipRegion(0, i * frameH, frameW, frameH);
-        g.setOrigin(0, i * frameH);
-        g.addTransform(juce::AffineTransform::scale(static_cast<float>(kArtScale)));
-        drawFrame(g, i);
-    }
-    return strip;
-}
-
 /// Pane 0 shows the left channel, pane 1 the right.
 constexpr std::array<const char*, 2> kChannelNames{"L", "R"};
 
@@ -74,7 +58,7 @@ void drawPaneGrid(juce::Graphics& g, const Box& p, const char* channel) {
 } // namespace
 
 juce::Image drawGrid() {
-    return drawFrames({0, 0, kDisplayView.w, kDisplayView.h}, 1, [](juce::Graphics& g, int) {
+    return drawFilmStrip(kDisplayView.w, kDisplayView.h, 1, [](juce::Graphics& g, int) {
         g.fillAll(palette::displayBezel);
         for (size_t i = 0; i < kDisplayPanes.size(); ++i) {
             drawPaneGrid(g, pane(i), kChannelNames[i]);
@@ -83,7 +67,7 @@ juce::Image drawGrid() {
 }
 
 juce::Image drawHorizLabels() {
-    return drawFrames(kHorizLabels, kHorizLabelFrames, [](juce::Graphics& g, int frame) {
+    return drawFilmStrip(kHorizLabels.w, kHorizLabels.h, kHorizLabelFrames, [](juce::Graphics& g, int frame) {
         const float span = kTimeSpanOfFrame[static_cast<size_t>(frame)];
         for (int k = 0; k <= kMajorDivisions; ++k) {
             const int column = gridColumnOf(pane(0), k, kMajorDivisions) + kHorizLabelShift;
@@ -100,7 +84,7 @@ juce::Image drawHorizLabels() {
 }
 
 juce::Image drawVertLabels() {
-    return drawFrames(kVertLabels, kVertLabelFrames, [](juce::Graphics& g, int frame) {
+    return drawFilmStrip(kVertLabels.w, kVertLabels.h, kVertLabelFrames, [](juce::Graphics& g, int frame) {
         const float span = levelSpanOfFrame(frame);
         constexpr int tickX = kVertLabels.w - kTickLength;
         for (size_t i = 0; i < kDisplayPanes.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "Bevel.h"
 #include "EditorLayout.h"
+#include "FilmStrip.h"
 #include "Palette.h"
 
 #include <cmath>
@@ -66,8 +67,8 @@ void drawCap(juce::Graphics& g) {
     g.fillPath(cap);
 
     const auto face = disc(kFaceRadius);
-    g.setGradientFill(juce::ColourGradient(juce::Colour{0xff2f353b}, topLeft, juce::Colour{0xff454d56},
-                                           bottomRight, false));
+    g.setGradientFill(
+        juce::ColourGradient(palette::knobFaceLit, topLeft, palette::knobFaceShaded, bottomRight, false));
     g.fillPath(face);
     g.setColour(juce::Colours::black.withAlpha(0.35f));
     g.strokePath(face, juce::PathStrokeType(0.5f));
@@ -99,16 +100,7 @@ void drawKnob(juce::Graphics& g, float proportion) {
 }
 
 juce::Image drawKnobStrip() {
-    const int frameW = kKnobWidth * kArtScale;
-    const int frameH = kKnobHeight * kArtScale;
-    juce::Image strip(juce::Image::ARGB, frameW, frameH * kKnobFrames, true);
-    juce::Graphics g(strip);
-    for (int i = 0; i < kKnobFrames; ++i) {
-        const juce::Graphics::ScopedSaveState save(g);
-        g.reduceClipRegion(0, i * frameH, frameW, frameH);
-        g.setOrigin(0, i * frameH);
-        g.addTransform(juce::AffineTransform::scale(static_cast<float>(kArtScale)));
+    return drawFilmStrip(kKnobWidth, kKnobHeight, kKnobFrames, [](juce::Graphics& g, int i) {
         drawKnob(g, static_cast<float>(i) / static_cast<float>(kKnobFrames - 1));
-    }
-    return strip;
+    });
 }

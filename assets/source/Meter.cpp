@@ -1,5 +1,7 @@
 #include "Meter.h"
 
+#include "Palette.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -45,14 +47,14 @@ float meterLevel(float position) {
 
 juce::Colour meterColour(float dB) {
     if (dB >= kRedFromDb) {
-        return juce::Colour{0xffff4a3d};
+        return palette::meterRed;
     }
     if (dB >= kYellowFromDb) {
-        return blend(juce::Colour{0xffe6d44e}, juce::Colour{0xffffa23a},
+        return blend(palette::meterYellow, palette::meterAmber,
                      (dB - kYellowFromDb) / (kRedFromDb - kYellowFromDb));
     }
     const float t = meterPosition(dB) / meterPosition(kYellowFromDb);
-    return blend(juce::Colour{0xff2c9e62}, juce::Colour{0xff5fdc8c}, t);
+    return blend(palette::meterGreenLow, palette::meterGreenHigh, t);
 }
 
 juce::Colour meterPixel(int column, int row) {

@@ -39,8 +39,19 @@ inline const juce::Colour knobCapLight{0xff59626c};
 inline const juce::Colour knobCapDark{0xff22272c};
 inline const juce::Colour knobPointer{0xffeef3f7};
 inline const juce::Colour knobTrack{0xff16191c};
+/// The knob's face is dished: darker where the light falls, lighter opposite.
+inline const juce::Colour knobFaceLit{0xff2f353b};
+inline const juce::Colour knobFaceShaded{0xff454d56};
+// A key's face, raised and pressed in (a pressed face is lit from below).
 inline const juce::Colour faceTop{0xff4a525b};
 inline const juce::Colour faceBottom{0xff30363c};
+inline const juce::Colour pressedFaceTop{0xff2a2f35};
+inline const juce::Colour pressedFaceBottom{0xff3a4148};
+// The tool bar's keys, on the darker bar.
+inline const juce::Colour toolFaceTop{0xff3d444c};
+inline const juce::Colour toolFaceBottom{0xff2a2f35};
+inline const juce::Colour toolPressedTop{0xff23272c};
+inline const juce::Colour toolPressedBottom{0xff2e3339};
 inline const juce::Colour lampOff{0xff23282d};
 inline const juce::Colour wordOff{0xff8a949e};
 
@@ -54,5 +65,14 @@ inline const juce::Colour levelLine{0xff95ff9c};
 inline const juce::Colour click{0xffff0000};
 inline const juce::Colour crackle{0xffffff00};
 inline const juce::Colour onset{0xff969696};
+/// The value text's caret in its light phase.
+inline const juce::Colour caret{0xffd3d3d3};
+
+// The meter: green up to -12 dB, yellow to amber up to -3 dB, red above.
+inline const juce::Colour meterGreenLow{0xff2c9e62};
+inline const juce::Colour meterGreenHigh{0xff5fdc8c};
+inline const juce::Colour meterYellow{0xffe6d44e};
+inline const juce::Colour meterAmber{0xffffa23a};
+inline const juce::Colour meterRed{0xffff4a3d};
 
 } // namespace palette

@@ -46,7 +46,7 @@ void drawBitmapText(juce::Graphics& g, const juce::String& text, const Box& box,
     }
     if (look.caret >= 0) {
         const int caretX = originX + pixelTextWidth(text.substring(0, look.caret), look.spacing);
-        g.setColour(juce::Colour{0xffd3d3d3});
+        g.setColour(palette::caret);
         g.fillRect(caretX, box.y + (box.h - kGlyphHeight) / 2, 2, kGlyphHeight);
     }
 }

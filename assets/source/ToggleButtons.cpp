@@ -1,9 +1,8 @@
 #include "ToggleButtons.h"
 
 #include "Bevel.h"
+#include "FilmStrip.h"
 #include "Palette.h"
-
-#include <functional>
 
 namespace {
 
@@ -22,8 +21,8 @@ void drawKey(juce::Graphics& g, juce::Rectangle<float> area, bool pressed) {
     key.addRoundedRectangle(area, kKeyCorner);
     if (pressed) {
         drawSoftShadow(g, key, {0.3f, 0.5f}, 1.5f, juce::Colours::black.withAlpha(0.55f));
-        g.setGradientFill(juce::ColourGradient::vertical(juce::Colour{0xff2a2f35}, area.getY(),
-                                                         juce::Colour{0xff3a4148}, area.getBottom()));
+        g.setGradientFill(juce::ColourGradient::vertical(palette::pressedFaceTop, area.getY(),
+                                                         palette::pressedFaceBottom, area.getBottom()));
     } else {
         drawSoftShadow(g, key, kShadowOffset * 1.4f, 3.0f, juce::Colours::black.withAlpha(0.7f));
         g.setGradientFill(juce::ColourGradient::vertical(palette::faceTop, area.getY(), palette::faceBottom,
@@ -64,21 +63,6 @@ void drawLamp(juce::Graphics& g, juce::Point<float> centre, juce::Colour colour,
     g.fillEllipse(juce::Rectangle<float>(1.4f, 1.1f).withCentre(centre.translated(-1.2f, -1.3f)));
 }
 
-juce::Image drawStrip(int frames, const std::function<void(juce::Graphics&, int)>& drawFrame) {
-    const int frameW = kSwitchWidth * kArtScale;
-    const int frameH = kSwitchHeight * kArtScale;
-    juce::Image strip(juce::Image::ARGB, frameW, frameH * frames, true);
-    juce::Graphics g(strip);
-    for (int i = 0; i < frames; ++i) {
-        const juce::Graphics::ScopedSaveState save(g);
-        g.reduceClipRegion(0, i * frameH, frameW, frameH);
-        g.setOrigin(0, i * frameH);
-        g.addTransform(juce::AffineTransform::scale(static_cast<float>(kArtScale)));
-        drawFrame(g, i);
-    }
-    return strip;
-}
-
 } // namespace
 
 void drawSwitch(juce::Graphics& g, const Typefaces& faces, SwitchLook look, bool on, bool pressed) {
@@ -95,7 +79,7 @@ void drawSwitch(juce::Graphics& g, const Typefaces& faces, SwitchLook look, bool
 }
 
 juce::Image drawSwitchStrip(const Typefaces& faces, SwitchLook look) {
-    return drawStrip(kSwitchFrames, [&](juce::Graphics& g, int frame) {
+    return drawFilmStrip(kSwitchWidth, kSwitchHeight, kSwitchFrames, [&](juce::Graphics& g, int frame) {
         const bool on = frame >= 2;
         const bool pressed = frame % 2 == 1;
         drawSwitch(g, faces, look, on, pressed);
@@ -103,7 +87,7 @@ juce::Image drawSwitchStrip(const Typefaces& faces, SwitchLook look) {
 }
 
 juce::Image drawSelectButtonStrip() {
-    return drawStrip(kSelectButtonFrames, [](juce::Graphics& g, int frame) {
+    return drawFilmStrip(kSwitchWidth, kSwitchHeight, kSelectButtonFrames, [](juce::Graphics& g, int frame) {
         const bool pressed = frame == 1;
         const auto key = pressed ? kKeyArea.translated(0.0f, kPressDepth) : kKeyArea;
         drawKey(g, key, pressed);

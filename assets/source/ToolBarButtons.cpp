@@ -1,6 +1,7 @@
 #include "ToolBarButtons.h"
 
 #include "Bevel.h"
+#include "FilmStrip.h"
 #include "Palette.h"
 
 namespace {
@@ -21,8 +22,8 @@ void drawKey(juce::Graphics& g, juce::Rectangle<float> area, bool pressed) {
     key.addRoundedRectangle(area, kKeyCorner);
     drawSoftShadow(g, key, pressed ? juce::Point<float>{0.2f, 0.4f} : kShadowOffset, pressed ? 1.0f : 2.0f,
                    juce::Colours::black.withAlpha(pressed ? 0.5f : 0.8f));
-    const auto top = pressed ? juce::Colour{0xff23272c} : juce::Colour{0xff3d444c};
-    const auto bottom = pressed ? juce::Colour{0xff2e3339} : juce::Colour{0xff2a2f35};
+    const auto top = pressed ? palette::toolPressedTop : palette::toolFaceTop;
+    const auto bottom = pressed ? palette::toolPressedBottom : palette::toolFaceBottom;
     g.setGradientFill(juce::ColourGradient::vertical(top, area.getY(), bottom, area.getBottom()));
     g.fillPath(key);
     g.setGradientFill(juce::ColourGradient(pressed ? juce::Colours::transparentWhite : palette::highlight,
@@ -102,19 +103,10 @@ void drawToolButton(juce::Graphics& g, const Typefaces& faces, const ToolBarElem
 }
 
 juce::Image drawToolButtonStrip(const Typefaces& faces, const ToolBarElement& element) {
-    const int frameW = element.box.w * kArtScale;
-    const int frameH = element.box.h * kArtScale;
-    juce::Image strip(juce::Image::ARGB, frameW, frameH * element.frames, true);
-    juce::Graphics g(strip);
-    for (int i = 0; i < element.frames; ++i) {
+    return drawFilmStrip(element.box.w, element.box.h, element.frames, [&](juce::Graphics& g, int i) {
         // Two frames: normal, pressed (or toggled on). Four: off, off pressed, on, on pressed.
         const bool pressed = element.frames == 2 ? i == 1 : i % 2 == 1;
         const bool on = element.frames == 4 && i >= 2;
-        const juce::Graphics::ScopedSaveState save(g);
-        g.reduceClipRegion(0, i * frameH, frameW, frameH);
-        g.setOrigin(0, i * frameH);
-        g.addTransform(juce::AffineTransform::scale(static_cast<float>(kArtScale)));
         drawToolButton(g, faces, element, on, pressed);
-    }
-    return strip;
+    });
 }
