@@ -190,7 +190,7 @@ const std::array<GlyphArt, kGlyphCount>& glyphArt() {
     static const auto table = [] {
         std::array<GlyphArt, kGlyphCount> t{};
         for (int i = 0; i < kGlyphCount; ++i) {
-            t[static_cast<size_t>(i)] = findArt(static_cast<char>(kFirstGlyphChar + i));
+            t[static_cast<size_t>(i)] = findArt(static_cast<char>(kGlyphFirstChar + i));
         }
         return t;
     }();
@@ -212,7 +212,7 @@ juce::Colour inkColour(FontLook look) {
 
 int glyphIndex(char c) {
     const int code = static_cast<signed char>(c);
-    return std::clamp(code - kFirstGlyphChar, 0, kGlyphCount - 1);
+    return std::clamp(code - kGlyphFirstChar, 0, kGlyphCount - 1);
 }
 
 int glyphOffset(int index) {
@@ -227,7 +227,7 @@ bool pixelFontIsValid(juce::String& problem) {
     for (int i = 0; i < kGlyphCount; ++i) {
         const auto& art = glyphArt()[static_cast<size_t>(i)];
         const juce::String name =
-            juce::String::charToString(static_cast<juce::juce_wchar>(kFirstGlyphChar + i));
+            juce::String::charToString(static_cast<juce::juce_wchar>(kGlyphFirstChar + i));
         if (!art.found) {
             problem = "no art for '" + name + "'";
             return false;

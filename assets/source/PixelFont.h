@@ -10,20 +10,14 @@
 /// `kGlyphRightMargin` columns stay empty, so that the fonts drawn with a
 /// glyph spacing of -1 still leave one column between glyphs.
 
+#include "widgets/GlyphWidths.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
 
-inline constexpr int kFirstGlyphChar = 32;
-inline constexpr int kGlyphCount = 95;
 inline constexpr int kGlyphHeight = 12;
 inline constexpr int kGlyphRightMargin = 2;
-
-/// Widths of the glyphs of the characters 32 to 126, in pixels.
-inline constexpr std::array<int, kGlyphCount> kGlyphWidths{
-    6,  3, 5, 9, 7, 8, 8, 3, 5, 5, 7, 7, 4, 6, 3, 8, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 3, 4, 8, 6, 8, 7,
-    10, 6, 6, 6, 6, 6, 6, 6, 6, 5, 7, 6, 6, 7, 7, 6, 6, 6, 6, 6, 5, 6, 7, 7, 7, 7, 6, 4, 8, 4, 7, 6,
-    4,  6, 6, 6, 6, 6, 6, 6, 6, 3, 4, 6, 3, 7, 6, 6, 6, 6, 4, 6, 5, 6, 7, 7, 7, 6, 6, 6, 3, 6, 9};
 
 /// The glyph of a byte: characters outside 32..126 take the nearest glyph.
 int glyphIndex(char c);

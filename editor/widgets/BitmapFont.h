@@ -1,6 +1,6 @@
 #pragma once
 /// A bitmap font: one PNG image that holds the 95 printable ASCII glyphs side
-/// by side in one row, each as wide as its entry in `kGlyphWidths` and as high
+/// by side in one row, each as wide as its entry in `kGlyphWidths` (widgets/GlyphWidths.h) and as high
 /// as the image. Glyphs are drawn unscaled, one byte of UTF-8 text at a time.
 /// Message thread only.
 ///
@@ -8,21 +8,16 @@
 /// range (bytes are taken as signed, so the bytes of a multi-byte character
 /// draw as spaces) and the tilde above it.
 
+#include "widgets/GlyphWidths.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
 
 class BitmapFont {
 public:
-    static constexpr int kFirstChar = 32; ///< the space
-    static constexpr int kNumChars = 95;  ///< 32 to 126
-
-    /// Glyph widths in pixels for the characters 32 to 126, one line for each
-    /// of 32..63, 64..95 and 96..126; every font image is laid out by this table.
-    static constexpr std::array<int, kNumChars> kGlyphWidths = {
-        6,  3, 5, 9, 7, 8, 8, 3, 5, 5, 7, 7, 4, 6, 3, 8, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 3, 4, 8, 6, 8, 7,
-        10, 6, 6, 6, 6, 6, 6, 6, 6, 5, 7, 6, 6, 7, 7, 6, 6, 6, 6, 6, 5, 6, 7, 7, 7, 7, 6, 4, 8, 4, 7, 6,
-        4,  6, 6, 6, 6, 6, 6, 6, 6, 3, 4, 6, 3, 7, 6, 6, 6, 6, 4, 6, 5, 6, 7, 7, 7, 6, 6, 6, 3, 6, 9};
+    static constexpr int kFirstChar = kGlyphFirstChar;
+    static constexpr int kNumChars = kGlyphCount;
 
     /// Reads the image. A file that cannot be read gives a font of height 0
     /// that draws nothing; that is no error worth a message.

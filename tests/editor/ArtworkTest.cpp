@@ -89,7 +89,7 @@ TEST(Artwork, TheMeterBarIsTheMetersSizeAndLitInEveryRowSoThatAPeakLineShowsAtAn
 
 int textWidth(const std::string& text, int spacing) {
     return std::accumulate(text.begin(), text.end(), 0, [&](int sum, char c) {
-        return sum + kGlyphWidths[static_cast<size_t>(c - kFirstGlyphChar)] + spacing;
+        return sum + kGlyphWidths[static_cast<size_t>(c - kGlyphFirstChar)] + spacing;
     });
 }
 

@@ -102,7 +102,7 @@ int GlyphAt(const juce::Image& image, int x, int y, int* tag) {
 
 juce::File WriteFont(const juce::File& file, int height, int tag) {
     int width = 0;
-    for (int w : BitmapFont::kGlyphWidths) {
+    for (int w : kGlyphWidths) {
         width += w;
     }
     juce::Image image(juce::Image::ARGB, width, height, true);
@@ -110,7 +110,7 @@ juce::File WriteFont(const juce::File& file, int height, int tag) {
         juce::Graphics g(image);
         int x = 0;
         for (int i = 0; i < BitmapFont::kNumChars; ++i) {
-            const int w = BitmapFont::kGlyphWidths[static_cast<size_t>(i)];
+            const int w = kGlyphWidths[static_cast<size_t>(i)];
             g.setColour(GlyphColour(BitmapFont::kFirstChar + i, tag));
             g.fillRect(x, 0, w, height);
             x += w;
