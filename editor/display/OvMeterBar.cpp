@@ -20,6 +20,9 @@ void OvMeterBar::paint(juce::Graphics& g) {
     if (!meterImage.isValid()) {
         return;
     }
+    // The image's own pixels, row for row: at a larger interface scale each
+    // becomes a block, never a blur.
+    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
     const int length = config.horizontalBar ? getWidth() : getHeight();
     const float scaled = meterPosition(scale, levelVal->get()) * static_cast<float>(length);
     const int p = static_cast<int>(std::lround(scaled));

@@ -39,6 +39,10 @@ void BitmapFont::drawChar(juce::Graphics& g, int x, int y, int ch) const {
         return;
     }
     const auto glyph = static_cast<size_t>(glyphIndex(ch));
+    // Pixel glyphs: at a larger interface scale each pixel becomes a block,
+    // never a blur.
+    const juce::Graphics::ScopedSaveState state(g);
+    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
     g.drawImage(image, x, y, kGlyphWidths[glyph], height, offsets[glyph], 0, kGlyphWidths[glyph], height);
 }
 
