@@ -18,6 +18,13 @@
 namespace {
 
 constexpr int kStartTimeoutMs = 30000;
+/// Display numbers tried, away from the desktop's own (:0 is also where the
+/// framework connects when DISPLAY is unset, as other test programs do). Each
+/// process starts at its own place in the range so that parallel tests seldom
+/// meet; a number in use makes the server exit at once, and the next is tried.
+constexpr int kFirstDisplay = 100;
+constexpr int kDisplayRange = 900;
+constexpr int kAttempts = 32;
 
 /// Atoms of the window-manager protocols that a bare server lacks: the
 /// framework looks them up without creating them and then uses them, and the
@@ -26,22 +33,62 @@ const char* const kWindowManagerAtoms[] = {
     "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_PING",
 };
 
-/// Reads the display number the server writes to `fd` once it accepts
-/// clients; empty when it exits or stays silent.
-std::string readDisplayNumber(int fd) {
-    std::string number;
+/// Waits for the server to write its display number to `fd`, which it does
+/// once it accepts clients; false when it exits or stays silent.
+bool awaitReady(int fd) {
     pollfd ready{fd, POLLIN, 0};
     while (poll(&ready, 1, kStartTimeoutMs) > 0) {
         char c = 0;
         if (read(fd, &c, 1) != 1) {
-            return {};
+            return false;
         }
         if (c == '\n') {
-            return number;
+            return true;
         }
-        number += c;
     }
-    return {};
+    return false;
+}
+
+/// Starts a server for `display` and waits until it is ready: its process,
+/// or -1 when it could not start (the number is taken, or no server).
+pid_t startServer(const std::string& display) {
+    int report[2] = {-1, -1};
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        return -1;
+    }
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const std::string reportFd = std::to_string(report[1]);
+    const char* const argv[] = {"Xvfb",     display.c_str(), "-displayfd", reportFd.c_str(),
+                                "-noreset", "-nolisten",     "tcp",        "-screen",
+                                "0",        "1280x1024x24",  nullptr};
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The server: dies with the test process, keeps the report pipe across
+        // exec, and prints nothing.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) {
+            _exit(1);
+        }
+        fcntl(report[1], F_SETFD, 0);
+        if (quiet >= 0) {
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+        }
+        execvp(argv[0], const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    close(report[1]);
+    if (quiet >= 0) {
+        close(quiet);
+    }
+    const bool ready = pid > 0 && awaitReady(report[0]);
+    close(report[0]);
+    if (pid > 0 && !ready) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    return ready ? pid : -1;
 }
 
 /// Creates the atoms; the server keeps them after this client leaves, as it
@@ -67,50 +114,17 @@ TestDisplay::TestDisplay(bool wanted) {
     if (!wanted || haveDisplay) {
         return;
     }
-    int report[2] = {-1, -1};
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        std::fprintf(stderr, "TestDisplay: no pipe for Xvfb\n");
-        return;
-    }
-    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const std::string reportFd = std::to_string(report[1]);
-    const char* const argv[] = {"Xvfb",    "-displayfd", reportFd.c_str(), "-noreset", "-nolisten", "tcp",
-                                "-screen", "0",          "1280x1024x24",   nullptr};
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // The server: dies with the test process, keeps the report pipe across
-        // exec, and prints nothing.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) {
-            _exit(1);
+    const int start = static_cast<int>(getpid() % kDisplayRange);
+    for (int attempt = 0; attempt < kAttempts && serverPid < 0; ++attempt) {
+        std::string display = ":";
+        display += std::to_string(kFirstDisplay + (start + attempt) % kDisplayRange);
+        serverPid = startServer(display);
+        if (serverPid > 0 && createWindowManagerAtoms(display)) {
+            setenv("DISPLAY", display.c_str(), 1);
+            return;
         }
-        fcntl(report[1], F_SETFD, 0);
-        if (quiet >= 0) {
-            dup2(quiet, STDOUT_FILENO);
-            dup2(quiet, STDERR_FILENO);
-        }
-        execvp(argv[0], const_cast<char* const*>(argv));
-        _exit(127);
     }
-    close(report[1]);
-    if (quiet >= 0) {
-        close(quiet);
-    }
-    if (pid < 0) {
-        close(report[0]);
-        std::fprintf(stderr, "TestDisplay: cannot start Xvfb\n");
-        return;
-    }
-    serverPid = pid;
-    const std::string number = readDisplayNumber(report[0]);
-    close(report[0]);
-    const std::string display = ":" + number;
-    if (number.empty() || !createWindowManagerAtoms(display)) {
-        std::fprintf(stderr, "TestDisplay: Xvfb did not start (is the package xvfb installed?)\n");
-        return;
-    }
-    setenv("DISPLAY", display.c_str(), 1);
+    std::fprintf(stderr, "TestDisplay: Xvfb did not start (is the package xvfb installed?)\n");
 }
 
 TestDisplay::~TestDisplay() {

@@ -1,12 +1,12 @@
 #pragma once
 /// An X display for the tests that open windows. Where the environment names
 /// none (DISPLAY unset or empty), it starts a private virtual X server (Xvfb)
-/// on a display number that the server picks free itself, waits until the
-/// server accepts clients, points DISPLAY at it and creates the atoms that a
-/// window manager would have made (the framework's windows need them), all
-/// before the framework starts. The server is stopped when the object goes,
-/// and dies with the test process if that is killed. Elsewhere than on Linux
-/// it does nothing.
+/// on a free display number of its own range, waits until the server accepts
+/// clients, points DISPLAY at it and creates the atoms that a window manager
+/// would have made (the framework's windows need them), all before the
+/// framework starts. The server is stopped when the object goes, and dies
+/// with the test process if that is killed. Elsewhere than on Linux it does
+/// nothing.
 
 class TestDisplay {
 public:
