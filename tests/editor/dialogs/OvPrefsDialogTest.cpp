@@ -158,29 +158,42 @@ TEST_F(OvPrefsDialogTest, ReturnLeavesTheDialogOpen) {
 }
 
 TEST_F(OvPrefsDialogTest, ClosingTheEditorOrRemovingThePluginDuringTheDialogEndsItAsCancelled) {
-    for (const bool processorGoesToo : {false, true}) {
+    struct Case {
+        const char* name;
+        bool withEditor;
+        bool processorGoes;
+    };
+    const Case cases[] = {
+        {"editor closed", true, false},
+        {"plug-in removed", true, true}, // as a host does: the editor first, then the processor
+        // Nothing ends the loop then but the user, whose OK must find nothing to write to.
+        {"processor deleted without an editor, then OK", false, true},
+    };
+    for (const Case& c : cases) {
         auto p = MakeProcessorOf<EditedProcessor>();
-        juce::AudioProcessorEditor* editor = p->createEditorIfNeeded();
-        ASSERT_NE(editor, nullptr);
+        juce::AudioProcessorEditor* editor = c.withEditor ? p->createEditorIfNeeded() : nullptr;
         modal::WhileModal<OvPrefsDialog>([&](OvPrefsDialog& dialog) {
             Choose(dialog, kMeterRow, "250 msec");
-            // As a host does: the editor first, then the processor.
             delete editor;
-            if (processorGoesToo) {
+            if (c.processorGoes) {
                 p.reset();
             }
-            modal::ExpectLoopEnds(dialog);
+            if (c.withEditor) {
+                modal::ExpectLoopEnds(dialog);
+            } else {
+                modal::Press(dialog, "okButton");
+            }
         });
         OvProcessor* const processor = p.get();
-        EXPECT_FALSE(processor->showPrefsDialog(true)) << processorGoesToo;
+        EXPECT_FALSE(processor->showPrefsDialog(true)) << c.name;
         if (p) {
-            EXPECT_TRUE(StoredKeys(*p).isEmpty());
+            EXPECT_TRUE(StoredKeys(*p).isEmpty()) << c.name;
             continue;
         }
         const juce::File file = getPrefsFile(kProductName);
         juce::PropertiesFile::Options options;
         options.storageFormat = juce::PropertiesFile::storeAsXML;
-        EXPECT_TRUE(juce::PropertiesFile(file, options).getAllProperties().getAllKeys().isEmpty());
+        EXPECT_TRUE(juce::PropertiesFile(file, options).getAllProperties().getAllKeys().isEmpty()) << c.name;
     }
 }
 
