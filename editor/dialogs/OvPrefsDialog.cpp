@@ -31,28 +31,23 @@ void OvPrefsDialog::closeButtonPressed() {
 bool OvProcessor::showPrefsDialog(bool showLogging) {
     // Each row edits its preference as the editor reads it: defaulted and
     // clamped. A value that is none of the row's choices shows no choice and
-    // is written back as it stands.
-    juce::Value scale(getPrefInterfaceScale());
-    juce::Value knob(getPrefKnobDragMode());
-    juce::Value meter(getPrefMeterUpdateMsec());
-    juce::Value log(getPrefLogLevel());
-
+    // is written back as it stands. The row's chooser shares its value.
     struct Row {
         const char* title;
-        juce::Value& value;
+        juce::Value value;
         juce::StringArray texts;
         juce::Array<juce::var> values;
         bool shown;
         void (OvProcessor::*write)(int);
     };
     const Row rows[] = {
-        {"Interface scale:", scale, getInterfaceScaleTexts(), getInterfaceScaleValues(), true,
-         &OvProcessor::setPrefInterfaceScale},
-        {"Knob drag mode:", knob, getKnobDragModeTexts(), getKnobDragModeValues(), true,
-         &OvProcessor::setPrefKnobDragMode},
-        {"Meter update time:", meter, getMeterUpdateTexts(), getMeterUpdateValues(), true,
-         &OvProcessor::setPrefMeterUpdateMsec},
-        {"Logging:", log, getLogLevelTexts(), getLogLevelValues(), showLogging,
+        {"Interface scale:", juce::Value(getPrefInterfaceScale()), getInterfaceScaleTexts(),
+         getInterfaceScaleValues(), true, &OvProcessor::setPrefInterfaceScale},
+        {"Knob drag mode:", juce::Value(getPrefKnobDragMode()), getKnobDragModeTexts(),
+         getKnobDragModeValues(), true, &OvProcessor::setPrefKnobDragMode},
+        {"Meter update time:", juce::Value(getPrefMeterUpdateMsec()), getMeterUpdateTexts(),
+         getMeterUpdateValues(), true, &OvProcessor::setPrefMeterUpdateMsec},
+        {"Logging:", juce::Value(getPrefLogLevel()), getLogLevelTexts(), getLogLevelValues(), showLogging,
          &OvProcessor::setPrefLogLevel},
     };
 
@@ -71,7 +66,8 @@ bool OvProcessor::showPrefsDialog(bool showLogging) {
     dialog->setAlwaysOnTop(true);
 
     // The host may close the editor, and then delete this processor, while
-    // the dialog runs: the editor's guard then ends it as cancelled.
+    // the dialog runs: the editor's guard then ends it as cancelled. Without
+    // an editor only the user ends it, and this processor may be gone by then.
     const juce::WeakReference<OvProcessor> self(this);
     auto* editor = dynamic_cast<OvEditor*>(getActiveEditor());
     ModalGuard withoutEditor;
