@@ -5,6 +5,8 @@
 /// preferences, resetting peak readouts, committing a value text being typed,
 /// and a notice after a whole preset was applied. Message thread only.
 
+#include "ModalGuard.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class OvProcessor;
@@ -42,6 +44,9 @@ public:
     /// The processor's framework parameter at `index`; null past the list.
     juce::AudioProcessorParameter* getParameter(int index) const;
     OvProcessor* getOvProcessor() const { return processor; }
+    /// Every dialog and synchronous menu of the editor runs through it, so that
+    /// closing the editor during one ends it as cancelled.
+    ModalGuard& getModalGuard() { return modalGuard; }
 
 protected:
     OvProcessor* const processor;
@@ -51,6 +56,7 @@ protected:
 
 private:
     juce::SharedResourcePointer<juce::TooltipWindow> tooltipWindow;
+    ModalGuard modalGuard;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OvEditor)
 };

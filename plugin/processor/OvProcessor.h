@@ -218,5 +218,8 @@ private:
     int effectChannels = 0;
     std::unique_ptr<std::atomic<float>[]> shownValues;
 
+    // A modal loop run by one of the processor's calls may outlive it: the
+    // caller holds a weak reference to know.
+    JUCE_DECLARE_WEAK_REFERENCEABLE(OvProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OvProcessor)
 };
