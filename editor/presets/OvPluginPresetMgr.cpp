@@ -347,7 +347,7 @@ void OvPluginPresetMgr::distribute(PresetRecordList* records, bool fromUserFile)
         PresetRecordHandle& preset = converted ? converted : asRead;
         if (OvPresetMgr* const bank = findBank(preset->plug)) {
             if (fromUserFile) {
-                userFile.noteTaken(*asRead);
+                userFile.noteTaken(*asRead, *preset);
             }
             bank->addUserPreset(preset.release(), false);
         }

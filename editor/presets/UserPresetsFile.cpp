@@ -51,22 +51,21 @@ private:
 
 UserPresetsFile::UserPresetsFile(const juce::File& f) : file(f), lock(getUserPresetsLockName(f)) {}
 
-UserPresetsFile::~UserPresetsFile() {
-    PresetRecordListFree(&taken);
-}
+UserPresetsFile::~UserPresetsFile() = default;
 
 void UserPresetsFile::forgetTaken() {
-    PresetRecordListFree(&taken);
+    taken.clear();
 }
 
-void UserPresetsFile::noteTaken(const PresetRecord& asRead) {
-    if (PresetRecord* const copy = PresetRecordClone(&asRead)) {
-        RecordListAppend(&taken, copy);
+void UserPresetsFile::noteTaken(const PresetRecord& asRead, const PresetRecord& asTaken) {
+    Taken both{PresetRecordHandle(PresetRecordClone(&asRead)), PresetRecordHandle(PresetRecordClone(&asTaken))};
+    if (both.asRead && both.asTaken) {
+        taken.push_back(std::move(both));
     }
 }
 
 int UserPresetsFile::getNumTaken() const {
-    return PresetRecordListCount(&taken);
+    return static_cast<int>(taken.size());
 }
 
 juce::Result UserPresetsFile::save(const std::function<bool(std::FILE*)>& writeOwn, int ownCount) {
@@ -85,15 +84,18 @@ juce::Result UserPresetsFile::save(const std::function<bool(std::FILE*)>& writeO
     }
 
     // Each record taken stands for one record of the file, duplicates included.
-    std::vector<bool> matched(static_cast<size_t>(getNumTaken()), false);
+    std::vector<bool> matched(taken.size(), false);
     std::vector<const PresetRecord*> kept;
     for (const PresetRecord* record = now.records.head; record; record = record->next) {
+        const auto standsFor = [&](size_t i) {
+            return !matched[i] &&
+                   (samePreset(*record, *taken[i].asRead) || samePreset(*record, *taken[i].asTaken));
+        };
         size_t i = 0;
-        const PresetRecord* t = taken.head;
-        for (; t && (matched[i] || !samePreset(*record, *t)); t = t->next) {
+        while (i < taken.size() && !standsFor(i)) {
             ++i;
         }
-        if (t) {
+        if (i < taken.size()) {
             matched[i] = true;
         } else {
             kept.push_back(record);
@@ -113,7 +115,7 @@ juce::Result UserPresetsFile::save(const std::function<bool(std::FILE*)>& writeO
         return std::fwrite(tail.data(), 1, tail.size(), f) == tail.size();
     };
 
-    PresetRecordList asWritten;
+    std::vector<Taken> asWritten;
     const auto readBack = [&](const juce::File& written) {
         PresetFileContents back;
         const int expected = ownCount + static_cast<int>(kept.size());
@@ -121,17 +123,18 @@ juce::Result UserPresetsFile::save(const std::function<bool(std::FILE*)>& writeO
             return juce::Result::fail("the written file did not read back");
         }
         for (int i = 0; i < ownCount; ++i) {
-            RecordListAppend(&asWritten, popFront(&back.records));
+            PresetRecordHandle record(popFront(&back.records));
+            PresetRecordHandle copy(PresetRecordClone(record.get()));
+            if (copy) {
+                asWritten.push_back({std::move(record), std::move(copy)});
+            }
         }
         return juce::Result::ok();
     };
 
     const juce::Result result = PresetFileReplace(file, writeAll, readBack);
     if (result.wasOk()) {
-        PresetRecordListFree(&taken);
-        taken = asWritten;
-    } else {
-        PresetRecordListFree(&asWritten);
+        taken = std::move(asWritten);
     }
     return result;
 }

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 class UserPresetsFile {
 public:
@@ -27,10 +28,12 @@ public:
 
     /// Before the file is read again: nothing is taken.
     void forgetTaken();
-    /// A bank took this record as it was read. When it cannot be kept for want
-    /// of memory, the next save keeps the record as one this instance did not
+    /// A bank took the record read as `asRead`, in the form `asTaken` (the
+    /// same, or its conversion from a legacy plug, which another instance may
+    /// have saved in its place since). When it cannot be kept for want of
+    /// memory, the next save keeps the record as one this instance did not
     /// take: it may then appear twice, but it is not lost.
-    void noteTaken(const PresetRecord& asRead);
+    void noteTaken(const PresetRecord& asRead, const PresetRecord& asTaken);
     int getNumTaken() const;
 
     /// Writes the file anew: first what `writeOwn` writes (the banks' user
@@ -42,8 +45,14 @@ public:
     juce::Result save(const std::function<bool(std::FILE*)>& writeOwn, int ownCount);
 
 private:
+    /// Both forms of each record taken, in step.
+    struct Taken {
+        PresetRecordHandle asRead;
+        PresetRecordHandle asTaken;
+    };
+
     const juce::File file;
-    PresetRecordList taken;
+    std::vector<Taken> taken;
     juce::InterProcessLock lock;
 
     JUCE_DECLARE_NON_COPYABLE(UserPresetsFile)
