@@ -4,13 +4,16 @@
 /// the editor when it resizes itself (a change of interface scale). A plug-in
 /// without an editor of its own is shown with the framework's generic one.
 /// The window draws its own title bar, so that it looks the same with and
-/// without a window manager. Message thread only.
+/// without a window manager, and makes itself the active window once it is on
+/// the screen, handing the keyboard to the editor, as a window manager does
+/// for a window that opens: without one, typed keys would reach no value
+/// field. Message thread only.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
 
-class EditorWindow : public juce::DocumentWindow {
+class EditorWindow : public juce::DocumentWindow, private juce::Timer {
 public:
     /// Opens the plug-in's editor in a new window at the top left of the
     /// screen, visible. The plug-in must outlive the window.
@@ -28,6 +31,8 @@ public:
 
 private:
     void closeButtonPressed() override;
+    /// Until the window is active: tries to make it so.
+    void timerCallback() override;
 
     juce::AudioProcessorEditor* editor_ = nullptr; ///< owned by the window as its content
     bool hasPluginEditor_ = false;

@@ -17,6 +17,8 @@
 /// --editor opens the plug-in's editor in a window and plays the file through
 /// the plug-in in real time, over and over, until the window is closed
 /// (without a file, stereo silence at 48 kHz); what comes out is not kept.
+/// Meanwhile every parameter value and latency that the plug-in reports to
+/// the host is printed, one line each.
 /// --screenshot does the same for a moment, long enough for the display and
 /// the meters to show the music, then saves a picture of the editor as PNG and
 /// exits. Both need a display; scripts/run starts a virtual one where there is
@@ -26,6 +28,7 @@
 #include "HostDisplay.h"
 #include "HostedPlugin.h"
 #include "LivePlayer.h"
+#include "SessionLog.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -415,6 +418,7 @@ int Live(const Options& options) {
         return kExitFailed;
     }
     LivePlayer player(*plugin, file.source.get(), file.numChannels, file.sampleRate, kLiveBlockSamples);
+    const SessionLog sessionLog(*plugin);
     auto window = std::make_unique<EditorWindow>(*plugin);
     if (!window->HasPluginEditor()) {
         std::printf("%s has no editor of its own; showing its parameters\n", plugin->getName().toRawUTF8());
