@@ -32,21 +32,23 @@ juce::Point<int> Centre(const rig::LiveSession& session, Area a) {
     return session.CentreOnScreen(a.x, a.y, a.w, a.h);
 }
 
-/// Chooses an item of the preset menu by the keyboard, as a user may: the
-/// menu opens on the press, and each Down moves one item on from the top.
-void ChoosePresetMenuItem(const rig::LiveSession& session, int itemsDown) {
-    xin::Click(Centre(session, kPresetButton));
-    xin::Settle(kPollMs);
-    for (int i = 0; i < itemsDown; ++i) {
-        xin::Key(XK_Down);
+/// Opens the preset menu, as a user does with the keyboard after: the menu
+/// opens on the press, and each Down moves one item on from the top.
+xin::Input& OpenPresetMenu(xin::Input& input, const rig::LiveSession& session) {
+    return input.Click(Centre(session, kPresetButton)).Wait(kPollMs);
+}
+
+xin::Input& Down(xin::Input& input, int items) {
+    for (int i = 0; i < items; ++i) {
+        input.Key(XK_Down);
     }
-    xin::Key(XK_Return);
-    xin::Settle(kPollMs);
+    return input;
 }
 
 // Items of the preset menu from the top: the factory and user submenus, then
 // the commands.
 constexpr int kSaveAsItem = 3;
+constexpr int kClicksPreset = 3; ///< in the factory submenu
 
 class EditorWindow : public testing::Test {
 protected:
@@ -67,34 +69,24 @@ TEST_F(EditorWindow, ADraggedKnobAndATypedValueReachTheHost) {
     auto& thresh = rig::Param(*session.plugin, "Click thresh");
     const float before = thresh.getValue();
     const auto knob = Centre(session, kClickThreshKnob);
-    xin::Drag(knob, knob - juce::Point<int>(0, kKnobDragPixels));
-    xin::Settle(kPollMs);
+    xin::Input().Drag(knob, knob - juce::Point<int>(0, kKnobDragPixels)).Wait(kPollMs).Play();
     EXPECT_GT(thresh.getValue(), before) << "dragging up turns the knob up";
     EXPECT_GT(session.ears->Changes(kClickThresh), 0);
     EXPECT_EQ(session.ears->GestureBegins(kClickThresh), 1);
     EXPECT_EQ(session.ears->GestureEnds(kClickThresh), 1);
 
     auto& time = rig::Param(*session.plugin, "Click time");
-    xin::Click(Centre(session, kClickTimeText));
-    xin::Type("5");
-    xin::Key(XK_Return);
-    xin::Settle(kPollMs);
+    xin::Input().Click(Centre(session, kClickTimeText)).Type("5").Key(XK_Return).Wait(kPollMs).Play();
     EXPECT_EQ(time.getText(time.getValue(), 64), "5");
     EXPECT_GT(session.ears->Changes(kClickTime), 0);
 }
 
 TEST_F(EditorWindow, ChoosingClicksGivesTheHostTheLatencyOfClickRepairAlone) {
     ASSERT_NE(session.plugin->getLatencySamples(), kLatencyClicksAt48k);
-    // "Clicks" is the fourth factory preset: into the submenu and three down.
-    xin::Click(Centre(session, kPresetButton));
-    xin::Settle(kPollMs);
-    xin::Key(XK_Down);
-    xin::Key(XK_Right);
-    for (int i = 0; i < 3; ++i) {
-        xin::Key(XK_Down);
-    }
-    xin::Key(XK_Return);
-    xin::Settle(kPollMs);
+    // Into the factory submenu, which opens on its first preset, and down.
+    xin::Input input;
+    Down(OpenPresetMenu(input, session), 1).Key(XK_Right);
+    Down(input, kClicksPreset).Key(XK_Return).Wait(kPollMs).Play();
     EXPECT_EQ(session.plugin->getLatencySamples(), kLatencyClicksAt48k);
     EXPECT_EQ(rig::Param(*session.plugin, "Crack enable").getValue(), 0.0f);
 }
@@ -106,21 +98,21 @@ TEST_F(EditorWindow, APresetSavedInOneInstanceAppearsInTheOther) {
 
     // A setting of our own, saved as a user preset.
     const auto knob = Centre(session, kClickThreshKnob);
-    xin::Drag(knob, knob - juce::Point<int>(0, kKnobDragPixels));
+    xin::Input().Drag(knob, knob - juce::Point<int>(0, kKnobDragPixels)).Play();
     const float saved = rig::Param(*session.plugin, "Click thresh").getValue();
-    ChoosePresetMenuItem(session, kSaveAsItem);
-    xin::Type("Mine");
-    xin::Key(XK_Return);
-    xin::Settle(kPollMs);
+    xin::Input input;
+    Down(OpenPresetMenu(input, session), kSaveAsItem).Key(XK_Return).Wait(kPollMs);
+    input.Type("Mine").Key(XK_Return).Wait(kPollMs).Play();
 
     // The other editor, open all the while, steps past the factory presets
     // to the new one.
     const auto& theirs = rig::Param(*other.plugin, "Click thresh");
     ASSERT_NE(theirs.getValue(), saved);
+    xin::Input next;
     for (int i = 0; i < kNumFactoryPresets; ++i) {
-        xin::Click(Centre(other, kNextButton));
+        next.Click(Centre(other, kNextButton));
     }
-    xin::Settle(kPollMs);
+    next.Wait(kPollMs).Play();
     EXPECT_EQ(theirs.getValue(), saved);
 }
 
@@ -137,7 +129,7 @@ TEST_F(EditorWindow, OpensAndClosesCleanlyWhileAudioRunsAndTheRateChanges) {
         ASSERT_TRUE(session.window->HasPluginEditor());
         // Something to do while it is open: a knob turned.
         const auto knob = Centre(session, kClickThreshKnob);
-        xin::Drag(knob, knob - juce::Point<int>(0, 4), 2);
+        xin::Input().Drag(knob, knob - juce::Point<int>(0, 4), 2).Play();
     }
     EXPECT_EQ(session.ears->GestureBegins(kClickThresh), kRounds);
     EXPECT_EQ(session.ears->GestureEnds(kClickThresh), kRounds);

@@ -5,31 +5,30 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <cctype>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace xin {
 namespace {
 
-/// A connection of this module's own; the framework's are its own business.
-Display* Connection() {
-    static Display* const display = XOpenDisplay(nullptr);
-    return display;
-}
+/// Between two events, so that each is taken before the next arrives.
+constexpr int kStepMs = 25;
+/// After the last event, for what it started to show.
+constexpr int kSettleMs = 150;
+constexpr int kPumpMs = 5;
 
-/// What a key gives in this server's keyboard map: a shifted symbol needs Shift.
-struct KeyStroke {
-    KeyCode code = 0;
-    bool shift = false;
+/// An Xlib connection of the sending thread's own.
+struct Connection {
+    Display* display = XOpenDisplay(nullptr);
+    ~Connection() {
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+    }
 };
 
-KeyStroke StrokeFor(KeySym symbol) {
-    Display* display = Connection();
-    const KeyCode code = XKeysymToKeycode(display, symbol);
-    const bool shifted = code != 0 && XkbKeycodeToKeysym(display, code, 0, 0) != symbol;
-    return {code, shifted};
-}
-
-KeySym SymbolFor(char c) {
+unsigned long SymbolFor(char c) {
     switch (c) {
     case ' ':
         return XK_space;
@@ -40,104 +39,132 @@ KeySym SymbolFor(char c) {
     case '+':
         return XK_plus;
     default:
-        return static_cast<KeySym>(static_cast<unsigned char>(c)); // Latin-1 keysyms are the codes
+        return static_cast<unsigned char>(c); // Latin-1 keysyms are the character codes
     }
 }
 
-void Flush() {
-    XFlush(Connection());
-    Settle();
+void Pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void KeyEvent(KeyCode code, bool down) {
-    XTestFakeKeyEvent(Connection(), code, down ? True : False, CurrentTime);
+/// A key as this server's keyboard map gives it, with Shift where the symbol
+/// is not on the key's first level.
+void SendKey(Display* display, KeySym symbol) {
+    const KeyCode code = XKeysymToKeycode(display, symbol);
+    if (code == 0) {
+        return;
+    }
+    const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != symbol;
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    if (shifted) {
+        XTestFakeKeyEvent(display, shift, True, CurrentTime);
+    }
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (shifted) {
+        XTestFakeKeyEvent(display, shift, False, CurrentTime);
+    }
 }
 
 } // namespace
 
 bool Available() {
+    const Connection connection;
     int event = 0, error = 0, major = 0, minor = 0;
-    Display* display = Connection();
-    return display != nullptr && XTestQueryExtension(display, &event, &error, &major, &minor) != False;
+    return connection.display != nullptr &&
+           XTestQueryExtension(connection.display, &event, &error, &major, &minor) != False;
 }
 
 void Settle(int ms) {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
 }
 
-void MoveTo(juce::Point<int> at) {
-    if (!Available()) {
-        return;
-    }
-    XTestFakeMotionEvent(Connection(), -1, at.x, at.y, CurrentTime);
-    Flush();
+Input& Input::MoveTo(juce::Point<int> at) {
+    steps_.push_back({Step::Kind::move, at});
+    return *this;
 }
 
-void Press(int button) {
-    if (!Available()) {
-        return;
-    }
-    XTestFakeButtonEvent(Connection(), static_cast<unsigned>(button), True, CurrentTime);
-    Flush();
+Input& Input::Press(int button) {
+    steps_.push_back({Step::Kind::press, {}, static_cast<unsigned long>(button)});
+    return *this;
 }
 
-void Release(int button) {
-    if (!Available()) {
-        return;
-    }
-    XTestFakeButtonEvent(Connection(), static_cast<unsigned>(button), False, CurrentTime);
-    Flush();
+Input& Input::Release(int button) {
+    steps_.push_back({Step::Kind::release, {}, static_cast<unsigned long>(button)});
+    return *this;
 }
 
-void Click(juce::Point<int> at, int button) {
-    MoveTo(at);
-    Press(button);
-    Release(button);
+Input& Input::Click(juce::Point<int> at, int button) {
+    return MoveTo(at).Press(button).Release(button);
 }
 
-void DoubleClick(juce::Point<int> at) {
-    MoveTo(at);
-    for (int i = 0; i < 2; ++i) {
-        XTestFakeButtonEvent(Connection(), 1, True, CurrentTime);
-        XTestFakeButtonEvent(Connection(), 1, False, CurrentTime);
-    }
-    Flush();
-}
-
-void Drag(juce::Point<int> from, juce::Point<int> to, int steps) {
-    MoveTo(from);
-    Press();
+Input& Input::Drag(juce::Point<int> from, juce::Point<int> to, int steps) {
+    MoveTo(from).Press();
     for (int i = 1; i <= steps; ++i) {
         MoveTo(from + (to - from) * i / steps);
     }
-    Release();
+    return Release();
 }
 
-void Key(unsigned long keysym, bool shift) {
-    if (!Available()) {
-        return;
-    }
-    const auto stroke = StrokeFor(keysym);
-    if (stroke.code == 0) {
-        return;
-    }
-    const bool withShift = shift || stroke.shift;
-    const KeyCode shiftCode = XKeysymToKeycode(Connection(), XK_Shift_L);
-    if (withShift) {
-        KeyEvent(shiftCode, true);
-    }
-    KeyEvent(stroke.code, true);
-    KeyEvent(stroke.code, false);
-    if (withShift) {
-        KeyEvent(shiftCode, false);
-    }
-    Flush();
+Input& Input::Key(unsigned long keysym) {
+    steps_.push_back({Step::Kind::key, {}, keysym});
+    return *this;
 }
 
-void Type(std::string_view text) {
+Input& Input::Type(std::string_view text) {
     for (const char c : text) {
         Key(SymbolFor(c));
     }
+    return *this;
+}
+
+Input& Input::Wait(int ms) {
+    steps_.push_back({Step::Kind::wait, {}, static_cast<unsigned long>(ms)});
+    return *this;
+}
+
+bool Input::Play() {
+    std::atomic<bool> done{false};
+    std::atomic<bool> reached{false};
+    std::thread sender([&] {
+        const Connection connection;
+        reached = connection.display != nullptr;
+        for (const auto& step : steps_) {
+            if (!reached) {
+                break;
+            }
+            Display* display = connection.display;
+            switch (step.kind) {
+            case Step::Kind::move:
+                XTestFakeMotionEvent(display, -1, step.at.x, step.at.y, CurrentTime);
+                break;
+            case Step::Kind::press:
+                XTestFakeButtonEvent(display, static_cast<unsigned>(step.value), True, CurrentTime);
+                break;
+            case Step::Kind::release:
+                XTestFakeButtonEvent(display, static_cast<unsigned>(step.value), False, CurrentTime);
+                break;
+            case Step::Kind::key:
+                SendKey(display, step.value);
+                break;
+            case Step::Kind::wait:
+                Pause(static_cast<int>(step.value));
+                break;
+            }
+            XSync(display, False);
+            Pause(kStepMs);
+        }
+        done = true;
+    });
+    // The windows take the events here, in menus and dialogs nested in this
+    // loop as well.
+    while (!done) {
+        Settle(kPumpMs);
+    }
+    sender.join();
+    Settle(kSettleMs);
+    steps_.clear();
+    return reached;
 }
 
 } // namespace xin
