@@ -112,10 +112,20 @@ juce::File getLogFile(const juce::String& productName) {
     return getUserAppDataFolder(productName).getChildFile(productName + " log.txt");
 }
 
+namespace {
+/// One lock for each file, so for each user.
+juce::String lockNameFor(const juce::File& file) {
+    return file.getFileNameWithoutExtension() + " " +
+           juce::String::toHexString(file.getFullPathName().hashCode64());
+}
+} // namespace
+
 juce::String getPrefsLockName(const juce::File& prefsFile) {
-    // One lock for each preferences file, so for each user.
-    return prefsFile.getFileNameWithoutExtension() + " " +
-           juce::String::toHexString(prefsFile.getFullPathName().hashCode64());
+    return lockNameFor(prefsFile);
+}
+
+juce::String getUserPresetsLockName(const juce::File& presetsFile) {
+    return lockNameFor(presetsFile);
 }
 
 juce::File getUserPresetsFile(const char* productName) {

@@ -47,6 +47,10 @@ juce::File getLogFile(const juce::String& productName);
 juce::String getPrefsLockName(const juce::File& prefsFile);
 /// "<product> Presets.txt" in the user folder.
 juce::File getUserPresetsFile(const char* productName);
+/// The name of the lock that keeps the saves of the user presets file from
+/// overlapping, in every instance and process; like the preferences' lock, it
+/// names no path.
+juce::String getUserPresetsLockName(const juce::File& presetsFile);
 
 /// The common application-data folder (on Linux by the rule above) / name.
 juce::File getCommonAppDataFile(const juce::String& name);

@@ -242,8 +242,15 @@ bool PresetFileWrite(std::FILE* file, const PresetRecord* record) {
 }
 
 bool PresetFileRead(std::FILE* file, PresetRecordList* out, char* errorText) {
+    return PresetFileRead(file, out, errorText, nullptr);
+}
+
+bool PresetFileRead(std::FILE* file, PresetRecordList* out, char* errorText, long* completeEnd) {
     if (errorText) {
         errorText[0] = '\0';
+    }
+    if (completeEnd) {
+        *completeEnd = std::ftell(file);
     }
     LineReader lines(file);
     TextScanner scanner;
@@ -277,6 +284,9 @@ bool PresetFileRead(std::FILE* file, PresetRecordList* out, char* errorText) {
             return false;
         }
         RecordListAppend(out, record.release());
+        if (completeEnd) {
+            *completeEnd = std::ftell(file);
+        }
     }
     return true;
 }

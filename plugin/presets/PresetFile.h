@@ -61,3 +61,10 @@ bool PresetFileWrite(std::FILE* file, const PresetRecord* record);
 /// kept as the largest float of their sign. A UTF-8 byte order mark at the
 /// start of the file is skipped.
 bool PresetFileRead(std::FILE* file, PresetRecordList* out, char* errorText);
+/// As above, and writes to `*completeEnd` (when not null) the file position,
+/// as `std::ftell` gives it, just after the last complete record, or where the
+/// read began when it completed none. After a syntax error, what the file
+/// holds from there on is the part that the read could not take. A file opened
+/// in binary mode ("rb") reads the same records as in text mode, and its
+/// positions are byte offsets.
+bool PresetFileRead(std::FILE* file, PresetRecordList* out, char* errorText, long* completeEnd);

@@ -23,8 +23,9 @@ public:
     /// "PEL6", "Pelgo6".
     juce::StringArray getAlternateDisplayNames() const override;
     bool isBusesLayoutSupported(const BusesLayout& layout) const override;
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    /// A new `PelEditor` for this processor; defined with the editor.
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
 

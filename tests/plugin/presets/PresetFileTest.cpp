@@ -314,6 +314,36 @@ TEST(PresetFile, TheReaderStopsAtTheFirstErrorAndKeepsTheRecordsBeforeIt) {
     }
 }
 
+// What follows the last complete record is what a save must keep when the
+// file cannot be read to its end.
+TEST(PresetFile, TheReaderTellsWhereThePartItCouldNotTakeBegins) {
+    struct Case {
+        const char* what;
+        std::string readable;
+        std::string rest;
+    };
+    const Case cases[] = {
+        {"a whole file", kVinylCleanText + Header("Clicks") + kValues, ""},
+        {"a bad line after a record", kVinylCleanText, "\n; a comment\nnot a preset\n" + kVinylCleanText},
+        {"a record cut short", kVinylCleanText, Header("Clicks") + "1 0 1"},
+        {"nothing readable", "", "junk\n" + kVinylCleanText},
+        {"CR LF lines", "preset name = \"x\"\r\n", "junk\r\n"},
+    };
+    for (const Case& c : cases) {
+        presettest::ScratchFile file;
+        file.SetBytes(c.readable + c.rest);
+        std::FILE* f = Utf8FileOpen(file.Path(), "rb");
+        ASSERT_NE(f, nullptr);
+        PresetRecordList list;
+        long completeEnd = -1;
+        const bool complete = PresetFileRead(f, &list, nullptr, &completeEnd);
+        std::fclose(f);
+        PresetRecordListFree(&list);
+        EXPECT_EQ(complete, c.rest.empty()) << c.what;
+        EXPECT_EQ(completeEnd, static_cast<long>(c.readable.size())) << c.what;
+    }
+}
+
 TEST(PresetFile, ALineLongerThanTheReadsIsReadInPiecesCountedAsLines) {
     // Only a file from elsewhere has one: the writer never makes a line this long.
     const std::string longComment = ";" + std::string(1100, 'c') + "\n";

@@ -1,0 +1,14 @@
+// The processor's window, defined here so that the processor needs nothing
+// of the editor.
+
+#include "PelEditor.h"
+
+#include "processor/PelProcessor.h"
+
+juce::AudioProcessorEditor* PelProcessor::createEditor() {
+    return new PelEditor(this);
+}
+
+bool PelProcessor::hasEditor() const {
+    return true;
+}

@@ -1,0 +1,423 @@
+#include "presets/OvPluginPresetMgr.h"
+
+#include "OvEditor.h"
+#include "config/OvPresetChangeMgr.h"
+#include "config/PluginIdentity.h"
+#include "presets/PresetFileStorage.h"
+#include "processor/OvProcessor.h"
+#include "product/ProductPresetTable.h"
+#include "support/OvLog.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char* kTag = "OvPresetMgr";
+
+/// A new record of the product's shape holding factory preset 0.
+PresetRecordHandle makeSet(const ProductPresetTable& table) {
+    const FactoryPreset& preset = table.presets[0];
+    PresetRecordHandle record(
+        PresetRecordCreate(preset.name, table.productName, table.products[0].version, table.numValues));
+    if (record) {
+        PresetRecordSetValues(preset.values, record.get());
+    }
+    return record;
+}
+
+juce::String quoted(const juce::File& file) {
+    return "\"" + file.getFullPathName() + "\"";
+}
+
+/// Logs the failure of an operation on a file at Error level and gives the
+/// user's message.
+PresetFileResult failed(const char* logWhat, const juce::File& file, const juce::String& reason,
+                        const juce::String& message) {
+    if (OvLogGetLevel() >= kOvLogError) {
+        OvLogError(kTag, "%s %s:\n%s", logWhat, file.getFullPathName().toRawUTF8(), reason.toRawUTF8());
+    }
+    return PresetFileResult::failure(message);
+}
+
+} // namespace
+
+std::unique_ptr<OvPluginPresetMgr> OvPluginPresetMgr::create(OvEditor* editor) {
+    std::unique_ptr<OvPluginPresetMgr> mgr(new OvPluginPresetMgr(editor));
+    const bool complete = mgr->setA && mgr->setB && mgr->undoA && mgr->undoB;
+    return complete ? std::move(mgr) : nullptr;
+}
+
+OvPluginPresetMgr::OvPluginPresetMgr(OvEditor* e)
+    : editor(e), userFile(::getUserPresetsFile(kProductPresetTable.productName)),
+      productTable(&kProductPresetTable), setA(makeSet(*productTable)), setB(makeSet(*productTable)),
+      undoA(PresetRecordClone(setA.get())), undoB(PresetRecordClone(setB.get())) {
+    if (OvProcessor* processor = getProcessor()) {
+        if (OvPresetChangeMgr* changes = processor->getPresetChangeMgr()) {
+            changes->addChangeListener(this);
+        }
+        processor->setParamEditIFace(this);
+    }
+}
+
+OvPluginPresetMgr::~OvPluginPresetMgr() {
+    if (OvProcessor* processor = getProcessor()) {
+        if (OvPresetChangeMgr* changes = processor->getPresetChangeMgr()) {
+            changes->removeChangeListener(this);
+        }
+        processor->setParamEditIFace(nullptr);
+    }
+    for (OvPresetMgr* bank : banks) {
+        bank->setManager(nullptr);
+    }
+}
+
+OvProcessor* OvPluginPresetMgr::getProcessor() const {
+    return editor ? editor->getOvProcessor() : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Edits
+
+PresetRecordHandle& OvPluginPresetMgr::active() {
+    return activeSet == kPresetSetA ? setA : setB;
+}
+
+PresetRecordHandle& OvPluginPresetMgr::undoOfActive() {
+    return activeSet == kPresetSetA ? undoA : undoB;
+}
+
+void OvPluginPresetMgr::beginEdit() {
+    editing = true;
+    PresetRecord* slot = undoOfActive().release();
+    PresetRecordCopyInto(active().get(), &slot); // keeps the old snapshot when no copy can be made
+    undoOfActive().reset(slot);
+}
+
+void OvPluginPresetMgr::setParam(int index, float plain, bool silent) {
+    PresetRecord* const set = active().get();
+    const bool covered = index >= 0 && index < set->numparam;
+    if (!covered || !std::isfinite(plain)) {
+        return;
+    }
+    float& stored = set->values[index];
+    const bool changed = !(stored == plain);
+    if (changed) {
+        stored = plain;
+        for (OvPresetMgr* bank : banks) {
+            bank->markDirtyIfCovers(index);
+        }
+    }
+    if (!silent) {
+        pushParam(index, plain);
+    }
+}
+
+void OvPluginPresetMgr::endEdit() {
+    editing = false;
+}
+
+void OvPluginPresetMgr::changeListenerCallback(juce::ChangeBroadcaster*) {
+    if (OvLogGetLevel() >= kOvLogDebug) {
+        OvLogDebug(kTag, "changeListenerCallback");
+    }
+    if (std::exchange(wroteFile, false)) {
+        return;
+    }
+    reloadUserPresets();
+}
+
+// ---------------------------------------------------------------------------
+// Banks
+
+void OvPluginPresetMgr::addBank(OvPresetMgr* bank) {
+    banks.add(bank);
+    bank->setManager(this);
+}
+
+OvPresetMgr* OvPluginPresetMgr::getBank(int index) const {
+    return banks[index];
+}
+
+bool OvPluginPresetMgr::isFirstBank(const OvPresetMgr* bank) const {
+    return !banks.isEmpty() && banks.getFirst() == bank;
+}
+
+bool OvPluginPresetMgr::isFirstBankModified() const {
+    return !banks.isEmpty() && banks.getFirst()->isModified();
+}
+
+bool OvPluginPresetMgr::canSaveCurrentPreset() const {
+    return !banks.isEmpty() && banks.getFirst()->isUserPresetCurrent();
+}
+
+void OvPluginPresetMgr::refreshBanks() {
+    for (int i = 1; i < banks.size(); ++i) {
+        banks[i]->clearDisplayName();
+    }
+    for (OvPresetMgr* bank : banks) {
+        bank->refresh();
+    }
+}
+
+void OvPluginPresetMgr::updateBanks() {
+    for (OvPresetMgr* bank : banks) {
+        bank->checkModified();
+    }
+}
+
+OvPresetMgr* OvPluginPresetMgr::findBank(const char* plug) const {
+    for (OvPresetMgr* bank : banks) {
+        if (plug && std::strcmp(bank->getPlugName(), plug) == 0) {
+            return bank;
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The parameter sets
+
+void OvPluginPresetMgr::applyActiveSet() {
+    const PresetRecord* const set = active().get();
+    for (int i = 0; i < set->numparam; ++i) {
+        pushParam(i, set->values[i]);
+    }
+    refreshBanks();
+    if (editor) {
+        editor->presetChanged(true);
+    }
+}
+
+void OvPluginPresetMgr::pushParam(int index, float plain) {
+    if (editor && std::isfinite(plain)) {
+        editor->setParameter(index, plain);
+    }
+}
+
+void OvPluginPresetMgr::selectSetA() {
+    if (activeSet != kPresetSetA) {
+        toggleSet();
+    }
+}
+
+void OvPluginPresetMgr::selectSetB() {
+    if (activeSet != kPresetSetB) {
+        toggleSet();
+    }
+}
+
+void OvPluginPresetMgr::toggleSet() {
+    activeSet = activeSet == kPresetSetA ? kPresetSetB : kPresetSetA;
+    applyActiveSet();
+}
+
+void OvPluginPresetMgr::copyActiveToOther() {
+    PresetRecordHandle& other = activeSet == kPresetSetA ? setB : setA;
+    PresetRecord* slot = other.release();
+    PresetRecordCopyInto(active().get(), &slot);
+    other.reset(slot);
+}
+
+void OvPluginPresetMgr::Undo() {
+    if (OvLogGetLevel() >= kOvLogInfo) {
+        OvLogInfo(kTag, "Undo");
+    }
+    std::swap(active(), undoOfActive());
+    applyActiveSet();
+}
+
+void OvPluginPresetMgr::setBypass(bool on) {
+    pushParam(productTable->bypassParamIndex, on ? 0.0f : 1.0f);
+}
+
+PresetRecord* OvPluginPresetMgr::getActiveSet() const {
+    return activeSet == kPresetSetA ? setA.get() : setB.get();
+}
+
+const char* OvPluginPresetMgr::getActiveSetName() const {
+    return PresetRecordGetName(getActiveSet());
+}
+
+void OvPluginPresetMgr::setActiveSetName(const char* name) {
+    PresetRecordSetName(getActiveSet(), name);
+}
+
+// ---------------------------------------------------------------------------
+// Presets of the first bank
+
+void OvPluginPresetMgr::selectPreset(int index) {
+    if (OvPresetMgr* bank = getBank(0)) {
+        bank->setCurrentPreset(index);
+    }
+}
+
+void OvPluginPresetMgr::nextPreset() {
+    if (OvPresetMgr* bank = getBank(0)) {
+        bank->nextPreset();
+    }
+}
+
+void OvPluginPresetMgr::previousPreset() {
+    if (OvPresetMgr* bank = getBank(0)) {
+        bank->previousPreset();
+    }
+}
+
+PresetFileResult OvPluginPresetMgr::saveAsUserPreset(const juce::String& name) {
+    OvPresetMgr* const bank = getBank(0);
+    if (!bank) {
+        return PresetFileResult::success();
+    }
+    const PresetRecord* const set = getActiveSet();
+    PresetRecordHandle preset(PresetRecordCreate(name.toRawUTF8(), productTable->productName,
+                                                 productTable->products[0].version, productTable->numValues));
+    if (!preset) {
+        return PresetFileResult::failure("The preset could not be saved: the memory is full.");
+    }
+    PresetRecordCopyValues(set, preset.get());
+    return changeUserPresets([&] { bank->addUserPreset(preset.release(), true); });
+}
+
+PresetFileResult OvPluginPresetMgr::saveCurrentUserPreset() {
+    OvPresetMgr* const bank = getBank(0);
+    return bank ? bank->saveCurrentUserPreset() : PresetFileResult::success();
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+bool OvPluginPresetMgr::writeBanks(std::FILE* file) const {
+    for (const OvPresetMgr* bank : banks) {
+        if (!bank->writeUserPresets(file)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int OvPluginPresetMgr::countWrittenPresets() const {
+    int count = 0;
+    for (const OvPresetMgr* bank : banks) {
+        count += bank->isLinked() ? 0 : bank->getNumUserPresets();
+    }
+    return count;
+}
+
+PresetFileResult OvPluginPresetMgr::saveAndBroadcast() {
+    const juce::File& file = userFile.getFile();
+    const juce::Result saved =
+        userFile.save([this](std::FILE* f) { return writeBanks(f); }, countWrittenPresets());
+    if (saved.failed()) {
+        return failed("error saving preset file", file, saved.getErrorMessage(),
+                      "The presets could not be saved to " + quoted(file) + " (" + saved.getErrorMessage() +
+                          "). The presets file is unchanged.");
+    }
+    wroteFile = true;
+    if (OvProcessor* processor = getProcessor()) {
+        if (OvPresetChangeMgr* changes = processor->getPresetChangeMgr()) {
+            changes->sendChangeMessage();
+        }
+    }
+    return PresetFileResult::success();
+}
+
+PresetFileResult OvPluginPresetMgr::writePresetFile(const juce::String& path) {
+    const juce::File file(path);
+    const juce::Result written = PresetFileReplace(file, [this](std::FILE* f) { return writeBanks(f); });
+    if (written.failed()) {
+        return failed("error writing preset file", file, written.getErrorMessage(),
+                      "The presets could not be exported to " + quoted(file) + " (" +
+                          written.getErrorMessage() + "). Nothing was written.");
+    }
+    return PresetFileResult::success();
+}
+
+void OvPluginPresetMgr::distribute(PresetRecordList* records, bool fromUserFile) {
+    while (PresetRecord* const first = records->head) {
+        records->head = first->next;
+        first->next = nullptr;
+        PresetRecordHandle asRead(first);
+        PresetRecordHandle converted;
+        if (const PresetConvertFn convert = ProductFindConverter(productTable, asRead->plug)) {
+            converted.reset(convert(asRead.get()));
+        }
+        PresetRecordHandle& preset = converted ? converted : asRead;
+        if (OvPresetMgr* const bank = findBank(preset->plug)) {
+            if (fromUserFile) {
+                userFile.noteTaken(*asRead, *preset);
+            }
+            bank->addUserPreset(preset.release(), false);
+        }
+    }
+    RecordListInit(records);
+}
+
+PresetFileResult OvPluginPresetMgr::loadFrom(const juce::File& file, bool fromUserFile) {
+    PresetFileContents contents;
+    const bool readable = PresetFileReadFrom(file, &contents);
+    PresetFileResult result;
+    if (!readable) {
+        result = failed("error reading preset file", file, contents.error,
+                        "The presets in " + quoted(file) + " could not be read (" + contents.error + ").");
+    } else if (!contents.complete) {
+        result = failed("error reading preset file", file, contents.error,
+                        "The presets in " + quoted(file) + " could be read only in part (" + contents.error +
+                            "). The presets before that point are available.");
+    }
+    distribute(&contents.records, fromUserFile);
+    refreshBanks();
+    return result;
+}
+
+PresetFileResult OvPluginPresetMgr::loadPresetFile(const juce::String& path) {
+    const juce::File file(path);
+    return loadFrom(file, file == userFile.getFile());
+}
+
+PresetFileResult OvPluginPresetMgr::reloadUserPresets() {
+    for (OvPresetMgr* bank : banks) {
+        bank->clearUserPresets();
+    }
+    userFile.forgetTaken();
+    return loadFrom(userFile.getFile(), true);
+}
+
+PresetFileResult OvPluginPresetMgr::importPresetFile(const juce::String& path) {
+    const juce::File file(path);
+    PresetFileContents contents;
+    const bool readable = PresetFileReadFrom(file, &contents) && contents.exists && contents.complete;
+    if (!readable) {
+        const juce::String reason =
+            contents.exists ? contents.error : juce::String("the file does not exist");
+        return failed("error reading preset file", file, reason,
+                      "The presets in " + quoted(file) + " could not be read (" + reason +
+                          "). No presets were imported.");
+    }
+    return changeUserPresets([&] {
+        distribute(&contents.records, false);
+        refreshBanks();
+    });
+}
+
+PresetFileResult OvPluginPresetMgr::changeUserPresets(const std::function<void()>& change) {
+    std::vector<OvPresetMgr::Backup> backups(static_cast<size_t>(banks.size()));
+    for (int i = 0; i < banks.size(); ++i) {
+        if (!banks[i]->backUp(backups[static_cast<size_t>(i)])) {
+            return PresetFileResult::failure("The presets could not be saved: the memory is full.");
+        }
+    }
+    const std::string activeName = getActiveSetName();
+
+    change();
+    PresetFileResult result = saveAndBroadcast();
+    if (!result) {
+        for (int i = 0; i < banks.size(); ++i) {
+            banks[i]->restore(backups[static_cast<size_t>(i)]);
+        }
+        setActiveSetName(activeName.c_str());
+    }
+    return result;
+}

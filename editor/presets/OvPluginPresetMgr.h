@@ -1,0 +1,168 @@
+#pragma once
+/// The editor's owner of everything that concerns presets: the two parameter
+/// sets A and B with one level of undo each, the preset banks, and the user
+/// presets file, kept in step among the instances of the process through the
+/// shared preset-change manager. It is the processor's `ParamEditIFace` while
+/// it exists, so that the active set always mirrors the processor: every edit
+/// comes back through `setParam`, an undo snapshot is taken at the start of
+/// each edit, and the banks learn that their preset may be modified.
+///
+/// Values reach the processor only through the editor's `setParameter`, one
+/// at a time in index order; a value that is not a finite number never does.
+///
+/// Saving, exporting and importing report how they ended. A failure has been
+/// logged at Error level, leaves the presets in memory and the files as they
+/// were, and carries the message for the user. A save keeps everything the
+/// file holds besides this instance's presets (see `UserPresetsFile`).
+///
+/// The manager lives while the editor does: made after the editor's bank and
+/// before its tool bar, destroyed after the tool bar and before the bank.
+/// Message thread only.
+
+#include "presets/OvPresetMgr.h"
+#include "presets/PresetFileResult.h"
+#include "presets/UserPresetsFile.h"
+#include "processor/ParamEditIFace.h"
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <memory>
+
+class OvEditor;
+class OvProcessor;
+struct ProductPresetTable;
+
+enum PresetSetIndex : int { kPresetSetA = 0, kPresetSetB = 1 };
+
+class OvPluginPresetMgr : public juce::ChangeListener, public ParamEditIFace {
+public:
+    /// Both sets and both undo records hold factory preset 0; set A is active.
+    /// Listens to the processor's preset-change manager and is installed as
+    /// its `ParamEditIFace`. The editor then adds its bank and reloads the
+    /// user presets. Null when a record cannot be allocated.
+    static std::unique_ptr<OvPluginPresetMgr> create(OvEditor* editor);
+    ~OvPluginPresetMgr() override;
+
+    // ParamEditIFace: edits of the processor's parameters.
+    /// The undo record of the active set becomes a copy of it.
+    void beginEdit() override;
+    /// Stores a value of the active set and marks the banks that cover it;
+    /// unless `silent`, also pushes it to the processor (even when unchanged).
+    /// An index outside 0 .. 10 or a value that is not finite is ignored.
+    void setParam(int index, float plain, bool silent) override;
+    void endEdit() override;
+    bool isEditing() override { return editing; }
+
+    /// Another instance of the process saved the user presets file: reload it,
+    /// unless the message is this instance's own.
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+
+    // Banks.
+    void addBank(OvPresetMgr* bank);
+    int getNumBanks() const { return banks.size(); }
+    bool hasSeveralBanks() const { return banks.size() > 1; }
+    /// Null outside the list.
+    OvPresetMgr* getBank(int index) const;
+    bool isFirstBank(const OvPresetMgr* bank) const;
+    bool isFirstBankModified() const;
+    /// The first bank's current preset is a user preset with a name: what
+    /// "Save" needs.
+    bool canSaveCurrentPreset() const;
+    /// Display names of the banks after the first cleared; each bank refreshed.
+    void refreshBanks();
+    /// Each bank checked for modification (the tool bar's timer).
+    void updateBanks();
+
+    // The parameter sets.
+    /// Pushes every value of the active set, refreshes the banks and tells the editor.
+    void applyActiveSet();
+    /// The editor's `setParameter`; nothing without an editor or for a value
+    /// that is not finite.
+    void pushParam(int index, float plain);
+    /// Switch to a set and apply it; nothing when it is already active.
+    void selectSetA();
+    void selectSetB();
+    void toggleSet();
+    /// The inactive set becomes a copy of the active one, name included;
+    /// nothing is pushed and no undo record changes.
+    void copyActiveToOther();
+    /// Swaps the active set with its undo record and applies it; a second
+    /// Undo swaps back.
+    void Undo();
+    /// "Pellago Enable" off when bypass is on.
+    void setBypass(bool on);
+    PresetRecord* getActiveSet() const;
+    int getActiveSetIndex() const { return activeSet; }
+    const char* getActiveSetName() const;
+    /// Done by the first bank's `setDisplayName`.
+    void setActiveSetName(const char* name);
+
+    // Presets of the first bank.
+    void selectPreset(int index);
+    void nextPreset();
+    void previousPreset();
+    /// Adds the active set as a new user preset named as entered, selects it,
+    /// and saves and broadcasts the user presets file. On failure the preset
+    /// is not added and the selection is as it was.
+    PresetFileResult saveAsUserPreset(const juce::String& name);
+    /// The first bank's `saveCurrentUserPreset`.
+    PresetFileResult saveCurrentUserPreset();
+
+    // Files.
+    /// Writes the banks' user presets into the user presets file, keeping
+    /// what else it holds, and tells every manager of the process. On failure
+    /// nothing is sent.
+    PresetFileResult saveAndBroadcast();
+    /// Export: all user presets into the file at `path`, replaced in one step.
+    PresetFileResult writePresetFile(const juce::String& path);
+    /// Appends the presets of a presets file to the banks whose plug they
+    /// name (legacy plugs converted, unknown ones dropped) and refreshes the
+    /// banks. A syntax error keeps the records before it and fails with the
+    /// reader's message; a missing file gives nothing and succeeds.
+    PresetFileResult loadPresetFile(const juce::String& path);
+    /// Import: as `loadPresetFile`, then `saveAndBroadcast`, but all or
+    /// nothing: a file that cannot be read to its end adds nothing, and a
+    /// failed save takes the added presets back.
+    PresetFileResult importPresetFile(const juce::String& path);
+    /// Every bank's user presets replaced by those of the user presets file.
+    PresetFileResult reloadUserPresets();
+    /// Runs `change` on the banks' user presets, then `saveAndBroadcast`; when
+    /// the save fails, the user presets, the selection and the active set's
+    /// name are put back as they were.
+    PresetFileResult changeUserPresets(const std::function<void()>& change);
+    const juce::File& getUserPresetsFile() const { return userFile.getFile(); }
+
+    OvEditor* getEditor() const { return editor; }
+    OvProcessor* getProcessor() const;
+    const ProductPresetTable& getProductTable() const { return *productTable; }
+
+private:
+    explicit OvPluginPresetMgr(OvEditor* editor);
+
+    PresetRecordHandle& active();
+    PresetRecordHandle& undoOfActive();
+    /// Takes every record of the list into the bank of its plug, converted
+    /// first when its plug is a legacy one; noting each for the user presets
+    /// file when `fromUserFile`. Records no bank takes are freed.
+    void distribute(PresetRecordList* records, bool fromUserFile);
+    PresetFileResult loadFrom(const juce::File& file, bool fromUserFile);
+    /// The user presets of every bank that is not linked, bank after bank.
+    bool writeBanks(std::FILE* file) const;
+    int countWrittenPresets() const;
+    OvPresetMgr* findBank(const char* plug) const;
+
+    bool wroteFile = false;
+    OvEditor* const editor;
+    juce::Array<OvPresetMgr*> banks;
+    UserPresetsFile userFile;
+    const ProductPresetTable* const productTable;
+    int activeSet = kPresetSetA;
+    PresetRecordHandle setA;
+    PresetRecordHandle setB;
+    PresetRecordHandle undoA;
+    PresetRecordHandle undoB;
+    bool editing = false;
+
+    JUCE_DECLARE_NON_COPYABLE(OvPluginPresetMgr)
+};

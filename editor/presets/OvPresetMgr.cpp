@@ -1,0 +1,398 @@
+#include "presets/OvPresetMgr.h"
+
+#include "OvEditor.h"
+#include "presets/OvPluginPresetMgr.h"
+#include "presets/PresetFile.h"
+#include "processor/OvParameter.h"
+#include "processor/OvProcessor.h"
+#include "product/ProductPresetTable.h"
+#include "support/OvLog.h"
+
+#include "container/FxUIParam.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kTag = "OvPresetMgr";
+/// Normalised units, so that logarithmic parameters compare on their own scale.
+constexpr double kMatchTolerance = 0.001;
+/// The longest name shown, in bytes, the "*" included.
+constexpr size_t kDisplayNameMaxBytes = 255;
+
+bool isUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+/// The name followed by "*", cut before the character that would pass the limit.
+std::string starred(const std::string& name) {
+    size_t length = std::min(name.size(), kDisplayNameMaxBytes - 1);
+    while (length > 0 && length < name.size() && isUtf8Continuation(name[length])) {
+        --length;
+    }
+    return name.substr(0, length) + "*";
+}
+
+} // namespace
+
+std::unique_ptr<OvPresetMgr> OvPresetMgr::create(const char* plugName, int version,
+                                                 const FactoryPreset* factory, int numFactory,
+                                                 int paramCount) {
+    std::unique_ptr<OvPresetMgr> bank(new OvPresetMgr(plugName, version, factory, numFactory, paramCount));
+    const bool complete = bank->getNumFactoryPresets() == std::max(numFactory, 0);
+    return complete ? std::move(bank) : nullptr;
+}
+
+std::unique_ptr<OvPresetMgr> OvPresetMgr::makeProductBank(const ProductPresetTable& table) {
+    return create(table.productName, table.products[0].version, table.presets, table.numPresets,
+                  table.numValues);
+}
+
+OvPresetMgr::OvPresetMgr(const char* plug, int version, const FactoryPreset* factory, int numFactory,
+                         int count)
+    : plugName(plug), paramCount(std::max(count, 0)) {
+    for (int i = 0; i < numFactory; ++i) {
+        PresetRecordHandle record(PresetRecordCreate(factory[i].name, plugName, version, paramCount));
+        if (!record) {
+            return;
+        }
+        PresetRecordSetValues(factory[i].values, record.get());
+        factoryPresets.push_back(std::move(record));
+    }
+}
+
+OvPresetMgr::~OvPresetMgr() {
+    if (OvLogGetLevel() >= kOvLogInfo) {
+        OvLogInfo(kTag, "~OvPresetMgr");
+    }
+}
+
+void OvPresetMgr::setManager(OvPluginPresetMgr* m) {
+    manager = m;
+}
+
+bool OvPresetMgr::linkUserList(OvPresetMgr* bank) {
+    for (const OvPresetMgr* b = bank; b; b = b->linked ? b->linkedBank : nullptr) {
+        if (b == this) {
+            return false;
+        }
+    }
+    linked = bank != nullptr;
+    linkedBank = bank;
+    return true;
+}
+
+const OvPresetMgr& OvPresetMgr::userListOwner() const {
+    const OvPresetMgr* bank = this;
+    while (bank->linked && bank->linkedBank) {
+        bank = bank->linkedBank;
+    }
+    return *bank;
+}
+
+std::vector<PresetRecordHandle>& OvPresetMgr::userList() {
+    return const_cast<OvPresetMgr&>(userListOwner()).userPresets;
+}
+
+const std::vector<PresetRecordHandle>& OvPresetMgr::userList() const {
+    return userListOwner().userPresets;
+}
+
+bool OvPresetMgr::isFirstBank() const {
+    return manager && manager->isFirstBank(this);
+}
+
+// ---------------------------------------------------------------------------
+// Presets
+
+int OvPresetMgr::clampIndex(int index) const {
+    return std::clamp(index, 0, std::max(getNumPresets() - 1, 0));
+}
+
+PresetRecord* OvPresetMgr::getPreset(int index) const {
+    if (getNumPresets() == 0) {
+        return nullptr;
+    }
+    const int i = clampIndex(index);
+    const int numFactory = getNumFactoryPresets();
+    return i < numFactory ? factoryPresets[static_cast<size_t>(i)].get()
+                          : userList()[static_cast<size_t>(i - numFactory)].get();
+}
+
+const float* OvPresetMgr::getPresetValues(int index) const {
+    const PresetRecord* preset = getPreset(index);
+    return preset ? preset->values : nullptr;
+}
+
+float OvPresetMgr::getPresetValue(const PresetRecord& preset, int i) const {
+    const bool held = i >= 0 && i < preset.numparam && preset.values && std::isfinite(preset.values[i]);
+    if (held) {
+        return preset.values[i];
+    }
+    const bool hasDefault = !factoryPresets.empty() && &preset != factoryPresets.front().get();
+    return hasDefault ? getPresetValue(*factoryPresets.front(), i) : 0.0f;
+}
+
+void OvPresetMgr::getFactoryPresetNames(juce::StringArray& names) const {
+    for (const PresetRecordHandle& preset : factoryPresets) {
+        names.add(juce::String::fromUTF8(PresetRecordGetName(preset.get())));
+    }
+}
+
+void OvPresetMgr::getUserPresetNames(juce::StringArray& names) const {
+    for (const PresetRecordHandle& preset : userList()) {
+        names.add(juce::String::fromUTF8(PresetRecordGetName(preset.get())));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The current preset
+
+bool OvPresetMgr::isUserPresetCurrent() const {
+    return current >= getNumFactoryPresets() && !displayName.empty();
+}
+
+void OvPresetMgr::PutCurPreset() {
+    const PresetRecord* const preset = getPreset(current);
+    if (!preset) {
+        return;
+    }
+    if (OvLogGetLevel() >= kOvLogInfo) {
+        OvLogInfo(kTag, "PutCurPreset %d (%s)", current, PresetRecordGetName(preset));
+    }
+    if (manager) {
+        manager->beginEdit();
+        for (int i = 0; i < paramCount; ++i) {
+            manager->setParam(firstParam + i, getPresetValue(*preset, i), false);
+        }
+        manager->endEdit();
+    }
+    setDisplayName(PresetRecordGetName(preset));
+    dirty = false;
+    modified = false;
+    if (manager) {
+        const bool first = isFirstBank();
+        if (first && manager->hasSeveralBanks()) {
+            manager->refreshBanks();
+        }
+        if (OvEditor* editor = manager->getEditor()) {
+            editor->presetChanged(first);
+        }
+    }
+}
+
+void OvPresetMgr::setCurrentPreset(int index) {
+    current = clampIndex(index);
+    PutCurPreset();
+}
+
+void OvPresetMgr::nextPreset() {
+    current = current + 1 > getNumPresets() - 1 ? 0 : current + 1;
+    PutCurPreset();
+}
+
+void OvPresetMgr::previousPreset() {
+    current = current - 1 < 0 ? std::max(getNumPresets() - 1, 0) : current - 1;
+    PutCurPreset();
+}
+
+// ---------------------------------------------------------------------------
+// Modified state
+
+void OvPresetMgr::markDirtyIfCovers(int index) {
+    if (index >= firstParam && index < firstParam + paramCount) {
+        dirty = true;
+    }
+}
+
+void OvPresetMgr::checkModified() {
+    if (!dirty) {
+        return;
+    }
+    int match = 0;
+    if (findMatch(match)) {
+        modified = false;
+        setDisplayName(PresetRecordGetName(getPreset(match)));
+        current = match;
+    } else {
+        const std::string base = isFirstBank() ? manager->getActiveSetName() : displayName;
+        modified = true;
+        const bool marked = !base.empty() && base.back() == '*';
+        if (!base.empty() && !marked) {
+            setDisplayName(starred(base).c_str());
+        }
+    }
+    dirty = false;
+}
+
+void OvPresetMgr::refresh() {
+    current = clampIndex(current);
+    dirty = true;
+    checkModified();
+}
+
+bool OvPresetMgr::findMatch(int& out) const {
+    return findMatchFrom(current, out) || findMatchFrom(0, out);
+}
+
+bool OvPresetMgr::findMatchFrom(int start, int& out) const {
+    const int numFactory = getNumFactoryPresets();
+    const auto found = [&](int index) {
+        const bool match = matchesActiveSet(*getPreset(index));
+        if (match) {
+            out = index;
+        }
+        return match;
+    };
+    for (int i = std::max(start, 0); i < numFactory; ++i) {
+        if (found(i)) {
+            return true;
+        }
+    }
+    for (int u = std::max(start - numFactory, 0); u < getNumUserPresets(); ++u) {
+        if (found(numFactory + u)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+float OvPresetMgr::normalised(int i, float plain) const {
+    const OvParameter* param = manager->getProcessor() ? manager->getProcessor()->getParam(i) : nullptr;
+    const FxUIParam* record = param ? param->getUIParam() : nullptr;
+    // Without its record a value compares as it stands.
+    return record ? FxUIParamToNormalized(record, plain) : plain;
+}
+
+bool OvPresetMgr::matchesActiveSet(const PresetRecord& preset) const {
+    if (!manager) {
+        return false;
+    }
+    const PresetRecord* const set = manager->getActiveSet();
+    for (int i = 0; i < paramCount; ++i) {
+        const int index = firstParam + i;
+        const float activeValue = index < set->numparam ? set->values[index] : 0.0f;
+        const float a = normalised(index, getPresetValue(preset, i));
+        const float b = normalised(index, activeValue);
+        const float difference = std::fabs(b - a);
+        if (static_cast<double>(difference) > kMatchTolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The name shown
+
+void OvPresetMgr::setDisplayName(const char* name) {
+    displayName = name ? name : "";
+    if (isFirstBank()) {
+        manager->setActiveSetName(displayName.c_str());
+    }
+}
+
+const char* OvPresetMgr::getDisplayName() const {
+    return isFirstBank() ? manager->getActiveSetName() : displayName.c_str();
+}
+
+// ---------------------------------------------------------------------------
+// User presets
+
+void OvPresetMgr::addUserPreset(PresetRecord* record, bool select) {
+    userList().emplace_back(record);
+    if (select) {
+        current = getNumPresets() - 1;
+        setDisplayName(PresetRecordGetName(record));
+        modified = false;
+    }
+}
+
+void OvPresetMgr::clearUserPresets() {
+    userList().clear();
+}
+
+bool OvPresetMgr::copyUserPresets(juce::Array<PresetRecord*>& out) const {
+    juce::Array<PresetRecord*> copies;
+    for (const PresetRecordHandle& preset : userList()) {
+        PresetRecord* copy = nullptr;
+        if (!PresetRecordCopyInto(preset.get(), &copy)) {
+            for (PresetRecord* made : copies) {
+                PresetRecordFree(made);
+            }
+            return false;
+        }
+        copies.add(copy);
+    }
+    out.addArray(copies);
+    return true;
+}
+
+void OvPresetMgr::setUserPresets(juce::Array<PresetRecord*>& records) {
+    clearUserPresets();
+    for (PresetRecord* record : records) {
+        userList().emplace_back(record);
+    }
+    records.clear();
+    current = std::min(current, std::max(getNumPresets() - 1, 0));
+}
+
+bool OvPresetMgr::writeUserPresets(std::FILE* file) const {
+    if (linked) {
+        return true;
+    }
+    return std::all_of(userPresets.begin(), userPresets.end(), [file](const PresetRecordHandle& preset) {
+        return PresetFileWrite(file, preset.get());
+    });
+}
+
+PresetFileResult OvPresetMgr::saveCurrentUserPreset() {
+    const int position = current - getNumFactoryPresets();
+    if (!manager || !isUserPresetCurrent() || position >= getNumUserPresets()) {
+        return PresetFileResult::success();
+    }
+    PresetRecordHandle& slot = userList()[static_cast<size_t>(position)];
+    // A short preset grows to the bank's count, so that it holds every value saved.
+    PresetRecordHandle updated(
+        PresetRecordCreate(slot->name, slot->plug, slot->version, std::max(slot->numparam, paramCount)));
+    if (!updated) {
+        return PresetFileResult::failure("The preset could not be saved: the memory is full.");
+    }
+    PresetRecordCopyValues(slot.get(), updated.get());
+    const PresetRecord* const set = manager->getActiveSet();
+    for (int i = 0; i < paramCount && firstParam + i < set->numparam; ++i) {
+        updated->values[i] = set->values[firstParam + i];
+    }
+    return manager->changeUserPresets([&] {
+        slot = std::move(updated);
+        modified = false;
+        setDisplayName(PresetRecordGetName(slot.get()));
+        dirty = false;
+    });
+}
+
+bool OvPresetMgr::backUp(Backup& out) const {
+    out.userPresets.clear();
+    for (const PresetRecordHandle& preset : userList()) {
+        PresetRecordHandle copy(PresetRecordClone(preset.get()));
+        if (!copy) {
+            return false;
+        }
+        out.userPresets.push_back(std::move(copy));
+    }
+    out.current = current;
+    out.displayName = displayName;
+    out.dirty = dirty;
+    out.modified = modified;
+    return true;
+}
+
+void OvPresetMgr::restore(Backup& backup) {
+    userList() = std::move(backup.userPresets);
+    current = backup.current;
+    displayName = backup.displayName;
+    dirty = backup.dirty;
+    modified = backup.modified;
+}

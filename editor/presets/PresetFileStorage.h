@@ -1,0 +1,46 @@
+#pragma once
+/// Presets files on disk: reading one whole, with what a syntax error left
+/// unread, and replacing a file in one step, so that neither a crash nor a
+/// full disk during a save leaves a file that holds less than before.
+/// Message thread.
+
+#include "presets/PresetRecord.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+/// A presets file as it was read from disk.
+struct PresetFileContents {
+    PresetFileContents() = default;
+    ~PresetFileContents() { PresetRecordListFree(&records); }
+    PresetFileContents(const PresetFileContents&) = delete;
+    PresetFileContents& operator=(const PresetFileContents&) = delete;
+
+    bool exists = false;      ///< a missing file reads as empty and complete
+    bool complete = true;     ///< the whole file was read
+    juce::String error;       ///< why not: the reader's message, e.g. "unknown command 'x', line 3"
+    PresetRecordList records; ///< owned; every record read, in file order
+    /// After a syntax error, everything from the end of the last complete
+    /// record on, as text with LF line breaks; empty otherwise.
+    std::string unreadTail;
+};
+
+/// Reads `file` into `out`, which must be empty. A missing file gives no
+/// records. A syntax error does not fail the read: `complete` is false and
+/// the records before the error and the tail after them are kept. False, with
+/// the system's reason in `out->error`, when the file exists but cannot be
+/// opened or read.
+bool PresetFileReadFrom(const juce::File& file, PresetFileContents* out);
+
+/// Writes the file's body through `write` (false on any write error) into the
+/// temporary file "<target>.tmp" beside the target, puts it on the disk, lets
+/// `check` look at it when one is given, and only then moves it into the
+/// target's place in one step. On any failure the target is left as it was
+/// and the temporary file is removed; the result then gives the reason in
+/// plain words ("No space left on device"). The target's folder must exist.
+/// Two saves of one target must not overlap: the caller serialises them.
+juce::Result PresetFileReplace(const juce::File& target, const std::function<bool(std::FILE*)>& write,
+                               const std::function<juce::Result(const juce::File& written)>& check = {});

@@ -1,0 +1,158 @@
+#pragma once
+/// What the tests of the product's window share: the real artwork installed
+/// where the editor reads it, a processor with its editor opened as a host
+/// opens it, inside a window that always has the focus, and the user's
+/// clicks, drags and menu choices. Message thread.
+
+#include "editor/ModalDriver.h"
+#include "editor/widgets/WidgetImages.h"
+#include "plugin/PluginFixture.h"
+
+#include "PelEditor.h"
+
+#include "config/PluginIdentity.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace editor_test {
+
+/// Runs every message that is already waiting, and those they post before
+/// the queue reaches a marker posted now.
+inline void DeliverPending() {
+    bool reached = false;
+    juce::MessageManager::callAsync([&reached] { reached = true; });
+    while (!reached) {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
+}
+
+/// A click on a button as the user makes it: the button flips when it
+/// toggles on clicks, then tells its listeners.
+inline void Click(juce::Button& button) {
+    button.triggerClick();
+    DeliverPending();
+}
+
+/// A mouse event of a drag from `from` to `to` on `component`.
+inline juce::MouseEvent DragEvent(juce::Component& component, juce::Point<float> from,
+                                  juce::Point<float> to) {
+    const juce::Time now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), to,
+                            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
+                            &component, now, from, now, 1, false);
+}
+
+/// An item of a menu as the user sees it.
+struct MenuLine {
+    std::string text;
+    int id;
+    bool enabled;
+    bool ticked;
+    bool operator==(const MenuLine&) const = default;
+};
+
+/// The items of `menu`, its submenus' items after their own line (whose id is 0).
+inline std::vector<MenuLine> Lines(const juce::PopupMenu& menu) {
+    std::vector<MenuLine> lines;
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();) {
+        const juce::PopupMenu::Item& item = it.getItem();
+        lines.push_back({item.text.toStdString(), item.itemID, item.isEnabled, item.isTicked});
+    }
+    return lines;
+}
+
+/// Presses `keys` on the menu window that is modal when the step runs: the
+/// first Down highlights the first item.
+inline void PressKeysInMenu(std::vector<int> keys) {
+    juce::MessageManager::callAsync([keys = std::move(keys)] {
+        juce::Component* menu = juce::Component::getCurrentlyModalComponent();
+        if (menu == nullptr) {
+            ADD_FAILURE() << "no menu open";
+            return;
+        }
+        for (int key : keys) {
+            modal::SendKey(*menu, key);
+        }
+    });
+}
+
+/// Chooses the n-th item (from 1) of the menu that opens next.
+inline void ChooseInMenu(int n) {
+    std::vector<int> keys(static_cast<size_t>(n), juce::KeyPress::downKey);
+    keys.push_back(juce::KeyPress::returnKey);
+    PressKeysInMenu(std::move(keys));
+}
+
+inline void DismissMenu() {
+    PressKeysInMenu({juce::KeyPress::escapeKey});
+}
+
+/// A small window on the display that holds the keyboard focus, so that the
+/// process is the application in front, as a host is while the user works in
+/// it: a menu of an application in the back closes itself.
+class ForegroundWindow : public juce::Component {
+public:
+    ForegroundWindow() {
+        setBounds(0, 0, 8, 8);
+        addToDesktop(0);
+        setVisible(true);
+        // The display maps the window in its own time; focus needs it mapped.
+        constexpr int kMaxTries = 2000;
+        for (int i = 0; i < kMaxTries && !juce::Process::isForegroundProcess(); ++i) {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+            getPeer()->grabFocus();
+        }
+        EXPECT_TRUE(juce::Process::isForegroundProcess());
+    }
+};
+
+class EditorTest : public plug::PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        const juce::File gui = getGuiFile("x").getParentDirectory();
+        ASSERT_TRUE(juce::File(PEL_ASSETS_DIR).getChildFile("gui").copyDirectoryTo(gui));
+    }
+
+    void TearDown() override {
+        closeEditor();
+        processor.reset();
+        juce::Desktop::getInstance().setGlobalScaleFactor(1.0f);
+        PluginTest::TearDown();
+    }
+
+    /// The product's processor and its editor, made as a host makes them,
+    /// the editor inside `window`.
+    PelEditor& open() {
+        processor = plug::MakeProcessor();
+        return openEditor();
+    }
+    PelEditor& openEditor() {
+        editor.reset(static_cast<PelEditor*>(processor->createEditorIfNeeded()));
+        window = std::make_unique<widgets_test::HeadlessWindow>();
+        window->setBounds(0, 0, PelEditor::kWidth, PelEditor::kHeight);
+        window->addAndMakeVisible(*editor);
+        return *editor;
+    }
+    /// A home without preferences, for the next processor.
+    void freshHome() {
+        const juce::File folder = root.getChildFile("home");
+        folder.deleteRecursively();
+        useHome(folder);
+    }
+    /// As the host closes the window.
+    void closeEditor() {
+        editor.reset();
+        window.reset();
+    }
+
+    ForegroundWindow foreground;
+    std::unique_ptr<PelProcessor> processor;
+    std::unique_ptr<widgets_test::HeadlessWindow> window;
+    std::unique_ptr<PelEditor> editor;
+};
+
+} // namespace editor_test

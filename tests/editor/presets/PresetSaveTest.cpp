@@ -1,0 +1,133 @@
+#include "editor/presets/PresetFixture.h"
+
+#include "processor/PelParamIndex.h"
+
+#include <unistd.h>
+
+namespace {
+
+using namespace presets;
+
+using Names = std::vector<std::string>;
+
+class PresetSaveTest : public PresetTest {
+protected:
+    static juce::File temporaryFile() { return presetsFile().getSiblingFile(presetsFile().getFileName() + ".tmp"); }
+};
+
+/// What stands in the way of a save, and the reason the user reads. Placing
+/// one that is in place already does nothing.
+struct Obstacle {
+    const char* what;
+    void (*place)(const juce::File& presets, const juce::File& temporary);
+    const char* reason;
+};
+
+const Obstacle kObstacles[] = {
+    {"a folder where the temporary file goes",
+     [](const juce::File&, const juce::File& temporary) { ASSERT_TRUE(temporary.createDirectory()); },
+     "Is a directory"},
+    {"a full disk",
+     [](const juce::File&, const juce::File& temporary) {
+         if (!temporary.isSymbolicLink()) {
+             ASSERT_EQ(symlink("/dev/full", temporary.getFullPathName().toRawUTF8()), 0);
+         }
+     },
+     "No space left on device"},
+    {"a presets file that cannot be read",
+     [](const juce::File& presets, const juce::File&) {
+         if (!presets.isDirectory()) {
+             ASSERT_TRUE(presets.deleteFile());
+             ASSERT_TRUE(presets.createDirectory());
+         }
+     },
+     "Is a directory"},
+};
+
+/// The presets file as it stands, folder or text.
+std::string Snapshot() {
+    const juce::File file = getUserPresetsFile(kProductName);
+    return file.isDirectory() ? "<folder>" : file.loadFileAsString().toStdString();
+}
+
+TEST_F(PresetSaveTest, AFailedSaveLeavesTheFileAndThePresetsAsTheyWereAndSaysWhy) {
+    for (const Obstacle& o : kObstacles) {
+        SCOPED_TRACE(o.what);
+        Instance in = Open();
+        Instance other = Open();
+        ASSERT_TRUE(in.mgr->saveAsUserPreset("Kept"));
+        deliverChangeMessages();
+        const PresetRecord* othersRecord = other.bank->getPreset(kNumFactory);
+        in.mgr->selectPreset(kClicks);
+        o.place(presetsFile(), temporaryFile());
+        const std::string before = Snapshot();
+
+        plug::LogCapture log;
+        const PresetFileResult saveAs = in.mgr->saveAsUserPreset("New");
+        EXPECT_FALSE(saveAs);
+        EXPECT_TRUE(saveAs.message.contains(presetsFile().getFullPathName())) << saveAs.message;
+        EXPECT_TRUE(saveAs.message.contains(o.reason)) << saveAs.message;
+        EXPECT_TRUE(log.contains("error saving preset file")) << "at Error level";
+        EXPECT_EQ(in.userNames(), Names{"Kept"});
+        EXPECT_EQ(in.bank->getCurrentIndex(), kClicks);
+        EXPECT_EQ(in.shownName(), "Clicks");
+
+        // "Save" of a modified user preset.
+        in.mgr->selectPreset(kNumFactory);
+        in.processor->setParamValue(kPelClickThresh, 11.0f);
+        in.mgr->updateBanks();
+        ASSERT_EQ(in.shownName(), "Kept*");
+        o.place(presetsFile(), temporaryFile());
+        EXPECT_FALSE(in.mgr->saveCurrentUserPreset());
+        EXPECT_EQ(in.bank->getPreset(kNumFactory)->values[kPelClickThresh],
+                  FactoryValues(kVinylClean)[kPelClickThresh]);
+        EXPECT_TRUE(in.bank->isModified());
+        EXPECT_EQ(in.shownName(), "Kept*");
+
+        EXPECT_EQ(Snapshot(), before);
+        deliverChangeMessages();
+        EXPECT_EQ(other.bank->getPreset(kNumFactory), othersRecord) << "a failed save sends nothing";
+        temporaryFile().deleteRecursively();
+        presetsFile().deleteRecursively();
+    }
+}
+
+TEST_F(PresetSaveTest, ASaveKeepsWhatTheFileHoldsBesidesThisInstancesPresets) {
+    const std::string foreign = Header("Foreign", "Other Plug", 2) + "3 4\n";
+    const std::string unreadable = "junk line\n" + Header("After the error") + kClicksRows;
+    writePresets(Header("Legacy", "Pellago", 2) + "1 1\n" + Header("Mine") + kClicksRows + foreign +
+                 Header("Also mine") + kVinylCleanRows + unreadable);
+    Instance in = Open();
+    ASSERT_EQ(in.userNames(), (Names{"Legacy", "Mine", "Also mine"}));
+
+    // Another host's instance saved since, converting the legacy preset and adding one of its own.
+    const std::string legacyConverted = Header("Legacy") + "1 1 0 0 0 0\n0 0 0 0 0\n";
+    const std::string theirs = Header("Theirs") + kClicksRows;
+    writePresets(legacyConverted + Header("Mine") + kClicksRows + Header("Also mine") + kVinylCleanRows + theirs +
+                 foreign + unreadable);
+
+    ASSERT_TRUE(in.mgr->saveAsUserPreset("New"));
+    const std::string own = legacyConverted + Header("Mine") + kClicksRows + Header("Also mine") + kVinylCleanRows;
+    EXPECT_EQ(presetsText(), own + Header("New") + kVinylCleanRows + theirs + foreign + unreadable);
+    EXPECT_FALSE(temporaryFile().exists());
+
+    // Deleting one of its own presets deletes only that one.
+    ASSERT_TRUE(in.mgr->changeUserPresets([&] {
+        juce::Array<PresetRecord*> edited;
+        ASSERT_TRUE(in.bank->copyUserPresets(edited));
+        PresetRecordFree(edited.removeAndReturn(1)); // "Mine"
+        in.bank->setUserPresets(edited);
+    }));
+    EXPECT_EQ(presetsText(), legacyConverted + Header("Also mine") + kVinylCleanRows + Header("New") +
+                                 kVinylCleanRows + theirs + foreign + unreadable);
+
+    // Saved again, nothing is doubled.
+    ASSERT_TRUE(in.mgr->saveAndBroadcast());
+    EXPECT_EQ(presetsText(), legacyConverted + Header("Also mine") + kVinylCleanRows + Header("New") +
+                                 kVinylCleanRows + theirs + foreign + unreadable);
+
+    Instance later = Open();
+    EXPECT_EQ(later.userNames(), (Names{"Legacy", "Also mine", "New", "Theirs"}));
+}
+
+} // namespace
