@@ -1,17 +1,34 @@
-/// pellago-host: plays a WAV file through the built plug-in and writes what
-/// comes out, as a workstation would render a track through an insert.
+/// pellago-host: plays a WAV file through the built plug-in, as a workstation
+/// plays a track through an insert: rendered to a file, or live with the
+/// plug-in's editor open.
 ///
 ///     pellago-host [--plugin BUNDLE] [--set "NAME=VALUE"]... IN.wav OUT.wav
+///     pellago-host [--plugin BUNDLE] [--set "NAME=VALUE"]... --editor [IN.wav]
+///     pellago-host [--plugin BUNDLE] [--set "NAME=VALUE"]... --screenshot PICTURE.png [IN.wav]
 ///
-/// The output keeps the input's length, rate, channels and bit depth, and
-/// lines up with the input. As a workstation compensates a plug-in's latency,
-/// the plug-in hears the latency's worth of silence before the file (the
-/// pre-roll, in which it settles) and as much after it, and what it gives back
-/// for the first two latencies is dropped. The file is written beside OUT.wav
-/// under a temporary name and renamed only when all of it was written, so a
-/// failure leaves any existing OUT.wav as it was.
+/// Rendering: the output keeps the input's length, rate, channels and bit
+/// depth, and lines up with the input. As a workstation compensates a
+/// plug-in's latency, the plug-in hears the latency's worth of silence before
+/// the file (the pre-roll, in which it settles) and as much after it, and what
+/// it gives back for the first two latencies is dropped. The file is written
+/// beside OUT.wav under a temporary name and renamed only when all of it was
+/// written, so a failure leaves any existing OUT.wav as it was.
+///
+/// --editor opens the plug-in's editor in a window and plays the file through
+/// the plug-in in real time, over and over, until the window is closed
+/// (without a file, stereo silence at 48 kHz); what comes out is not kept.
+/// Meanwhile every parameter value and latency that the plug-in reports to
+/// the host is printed, one line each.
+/// --screenshot does the same for a moment, long enough for the display and
+/// the meters to show the music, then saves a picture of the editor as PNG and
+/// exits. Both need a display; scripts/run starts a virtual one where there is
+/// none.
 
+#include "EditorWindow.h"
+#include "HostDisplay.h"
 #include "HostedPlugin.h"
+#include "LivePlayer.h"
+#include "SessionLog.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -25,6 +42,14 @@ constexpr int kBlockSamples = 4096;
 constexpr double kMinRate = 4000.0;
 constexpr double kMaxRate = 192000.0;
 constexpr int kMaxChannels = 2;
+/// The live mode plays in blocks of a workstation's usual size.
+constexpr int kLiveBlockSamples = 512;
+constexpr double kSilenceRate = 48000.0;
+constexpr int kSilenceChannels = 2;
+/// Long enough for the click display's default second of history to fill.
+constexpr int kScreenshotAfterMs = 2500;
+/// Samples that the file reader keeps read ahead of the audio thread.
+constexpr int kReadAheadSamples = 1 << 16;
 
 enum ExitCode : int {
     kExitOk = 0,
@@ -33,13 +58,17 @@ enum ExitCode : int {
 };
 
 constexpr const char* kUsage =
-    "usage: pellago-host [--plugin BUNDLE] [--set \"NAME=VALUE\"]... IN.wav OUT.wav\n";
+    "usage: pellago-host [--plugin BUNDLE] [--set \"NAME=VALUE\"]... IN.wav OUT.wav\n"
+    "       pellago-host [--plugin BUNDLE] [--set \"NAME=VALUE\"]... --editor [IN.wav]\n"
+    "       pellago-host [--plugin BUNDLE] [--set \"NAME=VALUE\"]... --screenshot PICTURE.png [IN.wav]\n";
 
 struct Options {
     juce::File plugin{PEL_DEFAULT_BUNDLE};
     juce::File in;
     juce::File out;
     juce::StringArray settings; ///< "NAME=VALUE", applied in order
+    bool live = false;          ///< --editor or --screenshot
+    juce::File screenshot;      ///< where --screenshot saves the picture
 };
 
 void Fail(const juce::String& message) {
@@ -51,17 +80,26 @@ juce::String Quoted(const juce::File& file) {
 }
 
 bool ParseArgs(const juce::StringArray& args, Options& options) {
+    const auto argFile = [](const juce::String& path) {
+        return juce::File::getCurrentWorkingDirectory().getChildFile(path);
+    };
     juce::StringArray files;
     for (int i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
-        if ((args[i] == "--plugin" || args[i] == "--set") && !hasValue) {
+        const bool takesValue = args[i] == "--plugin" || args[i] == "--set" || args[i] == "--screenshot";
+        if (takesValue && !hasValue) {
             Fail(args[i] + " needs a value");
             return false;
         }
         if (args[i] == "--plugin") {
-            options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile(args[++i]);
+            options.plugin = argFile(args[++i]);
         } else if (args[i] == "--set") {
             options.settings.add(args[++i]);
+        } else if (args[i] == "--editor") {
+            options.live = true;
+        } else if (args[i] == "--screenshot") {
+            options.live = true;
+            options.screenshot = argFile(args[++i]);
         } else if (args[i].startsWith("--")) {
             Fail("unknown option " + args[i]);
             return false;
@@ -69,12 +107,17 @@ bool ParseArgs(const juce::StringArray& args, Options& options) {
             files.add(args[i]);
         }
     }
-    if (files.size() != 2) {
+    const bool filesFit = options.live ? files.size() <= 1 : files.size() == 2;
+    if (!filesFit) {
         std::fputs(kUsage, stderr);
         return false;
     }
-    options.in = juce::File::getCurrentWorkingDirectory().getChildFile(files[0]);
-    options.out = juce::File::getCurrentWorkingDirectory().getChildFile(files[1]);
+    if (!files.isEmpty()) {
+        options.in = argFile(files[0]);
+    }
+    if (files.size() == 2) {
+        options.out = argFile(files[1]);
+    }
     return true;
 }
 
@@ -242,7 +285,34 @@ bool Render(juce::AudioFormatReader& reader, juce::AudioPluginInstance& plugin,
     return true;
 }
 
-int Run(const Options& options) {
+/// Loads the plug-in, prepares it for the stream and applies the settings.
+std::unique_ptr<juce::AudioPluginInstance> LoadPlugin(const Options& options, int numChannels,
+                                                      double sampleRate, int maxBlock) {
+    juce::String error;
+    auto plugin = HostedPluginLoad(options.plugin, error);
+    if (plugin == nullptr) {
+        Fail(error);
+        return nullptr;
+    }
+    plugin->setNonRealtime(!options.live);
+    if (!HostedPluginPrepare(*plugin, numChannels, sampleRate, maxBlock, error)) {
+        Fail(error);
+        return nullptr;
+    }
+    if (!ApplySettings(*plugin, options.settings)) {
+        return nullptr;
+    }
+    // Settings that switch a stage change the latency; preparing again has the
+    // plug-in report the latency that belongs to them.
+    HostedPluginFlushParams(*plugin);
+    if (!HostedPluginPrepare(*plugin, numChannels, sampleRate, maxBlock, error)) {
+        Fail(error);
+        return nullptr;
+    }
+    return plugin;
+}
+
+int RenderFile(const Options& options) {
     auto reader = OpenInput(options.in);
     if (reader == nullptr) {
         return kExitFailed;
@@ -256,26 +326,8 @@ int Run(const Options& options) {
              "-bit samples, which WAV output cannot keep");
         return kExitFailed;
     }
-
-    juce::String error;
-    auto plugin = HostedPluginLoad(options.plugin, error);
+    auto plugin = LoadPlugin(options, numChannels, sampleRate, kBlockSamples);
     if (plugin == nullptr) {
-        Fail(error);
-        return kExitFailed;
-    }
-    plugin->setNonRealtime(true);
-    if (!HostedPluginPrepare(*plugin, numChannels, reader->sampleRate, kBlockSamples, error)) {
-        Fail(error);
-        return kExitFailed;
-    }
-    if (!ApplySettings(*plugin, options.settings)) {
-        return kExitFailed;
-    }
-    // Settings that switch a stage change the latency; preparing again has the
-    // plug-in report the latency that belongs to them.
-    HostedPluginFlushParams(*plugin);
-    if (!HostedPluginPrepare(*plugin, numChannels, reader->sampleRate, kBlockSamples, error)) {
-        Fail(error);
         return kExitFailed;
     }
 
@@ -314,13 +366,109 @@ int Run(const Options& options) {
     return kExitOk;
 }
 
+/// The file, read ahead on a thread of its own and played over and over.
+struct LoopedFile {
+    juce::TimeSliceThread readAhead{"pellago-host read-ahead"};
+    std::unique_ptr<juce::AudioFormatReaderSource> source;
+    int numChannels = kSilenceChannels;
+    double sampleRate = kSilenceRate;
+
+    bool Open(const juce::File& file) {
+        auto reader = OpenInput(file);
+        if (reader == nullptr) {
+            return false;
+        }
+        numChannels = static_cast<int>(reader->numChannels);
+        sampleRate = reader->sampleRate;
+        readAhead.startThread();
+        auto* buffered = new juce::BufferingAudioReader(reader.release(), readAhead, kReadAheadSamples);
+        source = std::make_unique<juce::AudioFormatReaderSource>(buffered, true);
+        source->setLooping(true);
+        return true;
+    }
+    ~LoopedFile() {
+        source.reset(); // before the thread that fills its reader
+        readAhead.stopThread(-1);
+    }
+};
+
+bool SavePicture(const juce::Image& picture, const juce::File& file) {
+    juce::TemporaryFile temp(file);
+    bool written = false;
+    {
+        juce::FileOutputStream stream(temp.getFile());
+        written = stream.openedOk() && juce::PNGImageFormat().writeImageToStream(picture, stream) &&
+                  (stream.flush(), stream.getStatus().wasOk());
+    }
+    return written && temp.overwriteTargetFileWithTemporary();
+}
+
+int Live(const Options& options) {
+    LoopedFile file;
+    if (options.in != juce::File() && !file.Open(options.in)) {
+        return kExitFailed;
+    }
+    juce::String error;
+    if (!HostDisplayOpen(error)) {
+        Fail(error);
+        return kExitFailed;
+    }
+    auto plugin = LoadPlugin(options, file.numChannels, file.sampleRate, kLiveBlockSamples);
+    if (plugin == nullptr) {
+        return kExitFailed;
+    }
+    LivePlayer player(*plugin, file.source.get(), file.numChannels, file.sampleRate, kLiveBlockSamples);
+    const SessionLog sessionLog(*plugin);
+    auto window = std::make_unique<EditorWindow>(*plugin);
+    if (!window->HasPluginEditor()) {
+        std::printf("%s has no editor of its own; showing its parameters\n", plugin->getName().toRawUTF8());
+    }
+    auto* messages = juce::MessageManager::getInstance();
+    window->onClose = [messages] { messages->stopDispatchLoop(); };
+    if (!player.Start()) {
+        Fail("cannot start the audio thread");
+        return kExitFailed;
+    }
+
+    int exitCode = kExitOk;
+    const bool screenshot = options.screenshot != juce::File();
+    if (screenshot) {
+        juce::Timer::callAfterDelay(kScreenshotAfterMs, [&] {
+            const auto picture = HostDisplayGrab(window->Editor());
+            if (!picture.isValid()) {
+                Fail("cannot read the editor's window from the display");
+                exitCode = kExitFailed;
+            } else if (!SavePicture(picture, options.screenshot)) {
+                Fail("cannot write " + Quoted(options.screenshot));
+                exitCode = kExitFailed;
+            } else {
+                std::printf("wrote %s: %d x %d pixels\n", options.screenshot.getFullPathName().toRawUTF8(),
+                            picture.getWidth(), picture.getHeight());
+            }
+            messages->stopDispatchLoop();
+        });
+    } else {
+        std::printf("playing %s through %s, latency %d samples; close the window to stop\n",
+                    options.in == juce::File() ? "silence" : options.in.getFullPathName().toRawUTF8(),
+                    plugin->getName().toRawUTF8(), plugin->getLatencySamples());
+        std::fflush(stdout);
+    }
+    messages->runDispatchLoop();
+    // The editor goes while the plug-in still plays, as when a user closes a
+    // plug-in window in a running session; then the audio stops.
+    window.reset();
+    player.Stop();
+    return exitCode;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     juce::ScopedJuceInitialiser_GUI juce;
+    HostedPluginUseStagedData();
     Options options;
     if (!ParseArgs(juce::StringArray(argv + 1, argc - 1), options)) {
         return kExitUsage;
     }
-    return Run(options);
+    return options.live ? Live(options) : RenderFile(options);
 }

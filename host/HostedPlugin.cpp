@@ -1,12 +1,28 @@
 #include "HostedPlugin.h"
 
+#include <cstdlib>
+
 namespace {
 
 /// Long enough for the notifications that a plug-in posts from its own
 /// message thread while it is being activated.
 constexpr int kSettleMs = 50;
 
+/// Where the freedesktop rules say to look when XDG_DATA_DIRS is unset.
+constexpr const char* kDefaultDataDirs = "/usr/local/share:/usr/share";
+
 } // namespace
+
+void HostedPluginUseStagedData() {
+#if defined(__linux__)
+    const char* current = std::getenv("XDG_DATA_DIRS");
+    const juce::String rest = current != nullptr && *current != '\0' ? current : kDefaultDataDirs;
+    const juce::String staged = PEL_STAGED_DATA_DIR;
+    if (!rest.startsWith(staged + ":")) {
+        setenv("XDG_DATA_DIRS", (staged + ":" + rest).toRawUTF8(), 1);
+    }
+#endif
+}
 
 std::unique_ptr<juce::AudioPluginInstance> HostedPluginLoad(const juce::File& bundle, juce::String& error) {
     if (!bundle.exists()) {

@@ -11,6 +11,12 @@
 
 #include <memory>
 
+/// Has the plug-in find its installed data (the editor's images) in this
+/// build tree first, where the build lays it out as an installation does:
+/// puts the build's data folder at the head of XDG_DATA_DIRS. Call it before
+/// loading a plug-in; it does nothing where the plug-in looks elsewhere.
+void HostedPluginUseStagedData();
+
 /// Loads the first plug-in that the bundle's factory offers. Null, with
 /// `error` set, when the bundle is missing, holds no plug-in or refuses to
 /// create one.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 constexpr int kExitUsage = 2;
@@ -15,14 +17,20 @@ struct Result {
     juce::String output; ///< standard output and error together
 };
 
+enum class Display { kTests, kNone };
+
 /// Runs the host program with these arguments, through the shell when a
-/// file-size limit is given (in 512-byte blocks).
-Result RunHost(const juce::StringArray& args, int fileSizeLimit = 0) {
+/// file-size limit is given (in 512-byte blocks), on the tests' display or
+/// with none.
+Result RunHost(const juce::StringArray& args, int fileSizeLimit = 0, Display display = Display::kTests) {
     juce::StringArray command;
     if (fileSizeLimit > 0) {
         // Ignoring SIGXFSZ turns the limit into a failing write.
         command.addArray({"/bin/sh", "-c",
                           "trap '' XFSZ; ulimit -f " + juce::String(fileSizeLimit) + "; exec \"$0\" \"$@\""});
+    }
+    if (display == Display::kNone) {
+        command.addArray({"env", "-u", "DISPLAY"});
     }
     command.add(rig::HostProgram().getFullPathName());
     command.addArray({"--plugin", rig::Bundle().getFullPathName()});
@@ -191,9 +199,53 @@ TEST(HostProgram, RefusesWhatItCannotDoAndLeavesTheOutputAlone) {
 }
 
 TEST(HostProgram, SaysHowToCallItWhenTheFilesAreMissing) {
-    const auto result = RunHost({"only-one.wav"});
-    EXPECT_EQ(result.exitCode, kExitUsage);
-    EXPECT_TRUE(result.output.contains("usage: pellago-host")) << result.output;
+    const juce::StringArray calls[] = {{"only-one.wav"}, {"--editor", "a.wav", "b.wav"}, {"--screenshot"}};
+    for (const auto& args : calls) {
+        SCOPED_TRACE(args.joinIntoString(" "));
+        const auto result = RunHost(args);
+        EXPECT_EQ(result.exitCode, kExitUsage);
+        EXPECT_TRUE(result.output.contains("usage: pellago-host") || result.output.contains("needs a value"))
+            << result.output;
+    }
+}
+
+/// A picture of the editor as it plays a file: the window's own pixels, the
+/// plug-in's view in it, at the editor's size.
+TEST(HostProgram, SavesAPictureOfTheEditorPlayingAFile) {
+    constexpr int kEditorWidth = 722;
+    constexpr int kEditorHeight = 268;
+    rig::ScratchDir scratch;
+    const auto in = scratch.dir.getChildFile("in.wav");
+    const auto picture = scratch.dir.getChildFile("editor.png");
+    auto clip = Clip(2, 48000.0, 1.0);
+    for (auto& channel : clip) {
+        sig::AddClicks(channel, {4800, 19200, 33600}, 0.6f);
+    }
+    ASSERT_TRUE(rig::WriteWav(in, clip, 48000.0, 24));
+    const auto result = RunHost({"--screenshot", picture.getFullPathName(), in.getFullPathName()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto image = juce::ImageFileFormat::loadFrom(picture);
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(image.getWidth(), kEditorWidth);
+    EXPECT_EQ(image.getHeight(), kEditorHeight);
+    // The panel's artwork, not an empty window.
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < image.getHeight(); y += 4) {
+        for (int x = 0; x < image.getWidth(); x += 4) {
+            colours.insert(image.getPixelAt(x, y).getARGB());
+        }
+    }
+    EXPECT_GT(colours.size(), 50u);
+}
+
+TEST(HostProgram, TheLiveModesNameAMissingDisplay) {
+    const juce::StringArray calls[] = {{"--editor"}, {"--screenshot", "picture.png"}};
+    for (const auto& args : calls) {
+        SCOPED_TRACE(args[0]);
+        const auto result = RunHost(args, 0, Display::kNone);
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_TRUE(result.output.contains("no display")) << result.output;
+    }
 }
 
 TEST(HostProgram, NamesAMissingOutputFolder) {

@@ -1,0 +1,134 @@
+#include "host/LiveSession.h"
+
+#include "host/XInput.h"
+
+#include <gtest/gtest.h>
+
+namespace rig {
+namespace {
+
+constexpr int kNumChannels = 2;
+constexpr int kBlockSamples = 512;
+constexpr double kMusicSeconds = 4.0;
+constexpr float kClickAmp = 0.6f;
+constexpr size_t kClickSpacing = 4800;
+/// How long a new window may take to show and take the keyboard.
+constexpr int kShowTimeoutMs = 5000;
+
+/// Music with a click every tenth of a second at 48 kHz, so that the display
+/// and the meters have something to show.
+juce::AudioBuffer<float> MusicWithClicks(double sampleRate) {
+    const auto n = static_cast<size_t>(sampleRate * kMusicSeconds);
+    std::vector<size_t> clicks;
+    for (size_t at = kClickSpacing / 2; at < n; at += kClickSpacing) {
+        clicks.push_back(at);
+    }
+    juce::AudioBuffer<float> buffer(kNumChannels, static_cast<int>(n));
+    for (int c = 0; c < kNumChannels; ++c) {
+        auto music = sig::Music(n, sampleRate, 0.3, 90 + static_cast<uint32_t>(c));
+        sig::AddClicks(music, clicks, kClickAmp);
+        buffer.copyFrom(c, 0, music.data(), static_cast<int>(n));
+    }
+    return buffer;
+}
+
+} // namespace
+
+HostEars::HostEars(juce::AudioPluginInstance& plugin)
+    : plugin_(plugin), changes_(static_cast<size_t>(plugin.getParameters().size())), begins_(changes_.size()),
+      ends_(changes_.size()) {
+    plugin_.addListener(this);
+}
+
+HostEars::~HostEars() {
+    plugin_.removeListener(this);
+}
+
+void HostEars::audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) {
+    if (juce::MessageManager::existsAndIsCurrentThread()) {
+        ++changes_.at(static_cast<size_t>(index));
+    }
+}
+
+void HostEars::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) {
+    ++begins_.at(static_cast<size_t>(index));
+}
+
+void HostEars::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) {
+    ++ends_.at(static_cast<size_t>(index));
+}
+
+LiveSession::LiveSession(double sampleRate) {
+    plugin = Load(kNumChannels, sampleRate, kBlockSamples);
+    if (plugin == nullptr) {
+        return;
+    }
+    plugin->setNonRealtime(false);
+    ears = std::make_unique<HostEars>(*plugin);
+    music_ = MusicWithClicks(sampleRate);
+    source_ = std::make_unique<juce::MemoryAudioSource>(music_, false, true);
+    player_ = std::make_unique<LivePlayer>(*plugin, source_.get(), kNumChannels, sampleRate, kBlockSamples);
+}
+
+LiveSession::~LiveSession() {
+    CloseEditor();
+    player_.reset();
+    ears.reset();
+}
+
+void LiveSession::OpenEditor(juce::Point<int> topLeft) {
+    if (!Ok()) {
+        return;
+    }
+    window = std::make_unique<EditorWindow>(*plugin);
+    window->setTopLeftPosition(topLeft);
+    for (int waited = 0; waited < kShowTimeoutMs; waited += 10) {
+        const auto* peer = window->getPeer();
+        if (peer != nullptr && peer->isFocused()) {
+            break;
+        }
+        xin::Settle(10);
+    }
+    // The editor draws its first frames.
+    xin::Settle(200);
+}
+
+void LiveSession::CloseEditor() {
+    window.reset();
+}
+
+juce::Point<int> LiveSession::OnScreen(int x, int y) const {
+    return window->Editor().getScreenPosition() + juce::Point<int>(x, y);
+}
+
+juce::Point<int> LiveSession::CentreOnScreen(int x, int y, int w, int h) const {
+    return OnScreen(x + w / 2, y + h / 2);
+}
+
+void LiveSession::StartAudio() {
+    if (player_ != nullptr) {
+        EXPECT_TRUE(player_->Start());
+    }
+}
+
+void LiveSession::StopAudio() {
+    if (player_ != nullptr) {
+        player_->Stop();
+    }
+}
+
+void LiveSession::ChangeRate(double sampleRate) {
+    if (!Ok()) {
+        return;
+    }
+    const bool playing = player_->IsPlaying();
+    player_.reset();
+    juce::String error;
+    EXPECT_TRUE(HostedPluginPrepare(*plugin, kNumChannels, sampleRate, kBlockSamples, error)) << error;
+    player_ = std::make_unique<LivePlayer>(*plugin, source_.get(), kNumChannels, sampleRate, kBlockSamples);
+    if (playing) {
+        StartAudio();
+    }
+}
+
+} // namespace rig

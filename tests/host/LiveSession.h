@@ -1,0 +1,70 @@
+#pragma once
+/// A session as a user has one: the built plug-in playing music with clicks
+/// in real time, as a workstation's audio thread plays it, with its editor
+/// open in a window on the test display, and what the host hears of it
+/// (value changes, gestures, latency). Message thread only.
+
+#include "EditorWindow.h"
+#include "LivePlayer.h"
+#include "host/PluginRig.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+namespace rig {
+
+/// What the host hears from the plug-in, counted per parameter.
+class HostEars : private juce::AudioProcessorListener {
+public:
+    explicit HostEars(juce::AudioPluginInstance& plugin);
+    ~HostEars() override;
+    int Changes(int index) const { return changes_[static_cast<size_t>(index)]; }
+    int GestureBegins(int index) const { return begins_[static_cast<size_t>(index)]; }
+    int GestureEnds(int index) const { return ends_[static_cast<size_t>(index)]; }
+
+private:
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override;
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override;
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override;
+
+    juce::AudioPluginInstance& plugin_;
+    // Written on the message thread: the plug-in's editor reports there.
+    std::vector<int> changes_, begins_, ends_;
+};
+
+class LiveSession {
+public:
+    explicit LiveSession(double sampleRate = 48000.0);
+    ~LiveSession();
+
+    bool Ok() const { return plugin != nullptr; }
+
+    /// Opens the editor in a window with its top left at `topLeft` on the
+    /// screen and waits until it shows and has the keyboard.
+    void OpenEditor(juce::Point<int> topLeft = {});
+    void CloseEditor();
+    /// Point (x, y) of the editor's own pixels, on the screen.
+    juce::Point<int> OnScreen(int x, int y) const;
+    /// The centre of the rectangle (x, y, w, h) of the editor, on the screen.
+    juce::Point<int> CentreOnScreen(int x, int y, int w, int h) const;
+
+    void StartAudio();
+    void StopAudio();
+    /// Stops the audio, prepares the plug-in for the new rate and plays again,
+    /// as a workstation does when the session's rate changes.
+    void ChangeRate(double sampleRate);
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<HostEars> ears;
+    std::unique_ptr<EditorWindow> window;
+
+private:
+    juce::AudioBuffer<float> music_;
+    std::unique_ptr<juce::MemoryAudioSource> source_;
+    std::unique_ptr<LivePlayer> player_;
+};
+
+} // namespace rig

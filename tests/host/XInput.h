@@ -1,0 +1,58 @@
+#pragma once
+/// A user's mouse and keyboard on the test display: real events, made by the
+/// X server's test extension, which reach the windows through the server as a
+/// person's hands would, plug-in views in other connections included.
+///
+/// A test writes what the user does as a sequence and plays it:
+///
+///     xin::Input().Click(button).Key(XK_Down).Key(XK_Return).Play();
+///
+/// The events are sent from a thread of their own, a moment apart, while the
+/// message thread keeps running its loop: a menu or dialog that the editor
+/// runs modally, nested in that loop, gets the keys that follow the click that
+/// opened it. Points are in screen pixels. Message thread only.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <string_view>
+#include <vector>
+
+namespace xin {
+
+/// Whether the display has the test extension; without it Play sends nothing.
+bool Available();
+
+/// Runs the message loop for `ms` milliseconds.
+void Settle(int ms);
+
+class Input {
+public:
+    Input& MoveTo(juce::Point<int> at);
+    /// Buttons: 1 left, 2 middle, 3 right.
+    Input& Press(int button = 1);
+    Input& Release(int button = 1);
+    Input& Click(juce::Point<int> at, int button = 1);
+    /// Presses at `from`, moves to `to` in `steps` even steps, releases there.
+    Input& Drag(juce::Point<int> from, juce::Point<int> to, int steps = 10);
+    /// A key by its X keysym (XK_Return, XK_Escape, XK_Down, ...), pressed
+    /// and released; Shift is held for the symbols that need it.
+    Input& Key(unsigned long keysym);
+    /// Letters, digits, spaces and the signs '.', '-' and '+'.
+    Input& Type(std::string_view text);
+    /// A pause, for a window to open or a timer to tick.
+    Input& Wait(int ms);
+
+    /// Sends the events in order and returns once the windows have taken
+    /// them; false when the display cannot be reached.
+    bool Play();
+
+private:
+    struct Step {
+        enum class Kind { move, press, release, key, wait } kind;
+        juce::Point<int> at{};
+        unsigned long value = 0; ///< button, keysym, or milliseconds to wait
+    };
+    std::vector<Step> steps_;
+};
+
+} // namespace xin
