@@ -59,11 +59,14 @@ constexpr const char* kTexts[] = {
     "x1",
 };
 
+// atof as the C standard defines it, strtod(text, nullptr): the older Windows
+// runtime's own atof reads no "inf".
 TEST(NumberText, ReadsEveryTextAsAtofDoesInTheCLocale) {
     ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
     for (const char* text : kTexts) {
-        EXPECT_TRUE(SameDouble(NumberTextParse(text), std::atof(text)))
-            << text << ": " << NumberTextParse(text) << " against " << std::atof(text);
+        const double expected = std::strtod(text, nullptr);
+        EXPECT_TRUE(SameDouble(NumberTextParse(text), expected))
+            << text << ": " << NumberTextParse(text) << " against " << expected;
     }
 }
 
