@@ -32,38 +32,46 @@ std::string Printf(double value, int precision, NumberStyle style) {
 
 using testlocale::DecimalCommaLocale;
 
+/// A text and the value that atof gives it in the C locale, as the C standard
+/// defines it: written out, since the Windows runtimes differ from it (the
+/// older atof reads no "inf", MinGW's 64-bit strtod gives "--5" a sign).
+struct ParseCase {
+    const char* text;
+    double value;
+};
+
 // Texts that the scanner accepts as numbers, and a few that atof meets elsewhere.
-constexpr const char* kTexts[] = {
-    "0.5",
-    "-12.5e+3",
-    ".5",
-    "7.",
-    "--5",
-    "1..5",
-    "..5",
-    "-0",
-    "1E-2",
-    "1e400",
-    "-1e400",
-    "1e-400",
-    "-1e-400",
-    "1e-310",
-    "0e99999",
-    "1e99999999999999999999",
-    "0.0000000000000000000000000000000000000001e-300",
-    "123456789012345678901234567890",
-    "100000000000000000000000000000000000000000e-400",
-    " \t\n+2.5",
-    "+-1",
-    "-inf",
-    "x1",
+constexpr ParseCase kParseCases[] = {
+    {"0.5", 0.5},
+    {"-12.5e+3", -12500.0},
+    {".5", 0.5},
+    {"7.", 7.0},
+    {"--5", 0.0},
+    {"1..5", 1.0},
+    {"..5", 0.0},
+    {"-0", -0.0},
+    {"1E-2", 1e-2},
+    {"1e400", HUGE_VAL},
+    {"-1e400", -HUGE_VAL},
+    {"1e-400", 0.0},
+    {"-1e-400", -0.0},
+    {"1e-310", 1e-310},
+    {"0e99999", 0.0},
+    {"1e99999999999999999999", HUGE_VAL},
+    {"0.0000000000000000000000000000000000000001e-300", 0.0},
+    {"123456789012345678901234567890", 123456789012345678901234567890.0},
+    {"100000000000000000000000000000000000000000e-400", 0.0},
+    {" \t\n+2.5", 2.5},
+    {"+-1", 0.0},
+    {"-inf", -HUGE_VAL},
+    {"x1", 0.0},
 };
 
 TEST(NumberText, ReadsEveryTextAsAtofDoesInTheCLocale) {
     ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
-    for (const char* text : kTexts) {
-        EXPECT_TRUE(SameDouble(NumberTextParse(text), std::atof(text)))
-            << text << ": " << NumberTextParse(text) << " against " << std::atof(text);
+    for (const ParseCase& c : kParseCases) {
+        EXPECT_TRUE(SameDouble(NumberTextParse(c.text), c.value))
+            << c.text << ": " << NumberTextParse(c.text) << " against " << c.value;
     }
 }
 

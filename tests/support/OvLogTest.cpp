@@ -121,8 +121,9 @@ TEST_F(OvLogTest, WithoutASinkNothingIsWritten) {
     EXPECT_TRUE(lines.empty());
 }
 
+/// The file as text, with CR LF read as LF on Windows.
 std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

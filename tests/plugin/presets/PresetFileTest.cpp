@@ -344,6 +344,35 @@ TEST(PresetFile, TheReaderTellsWhereThePartItCouldNotTakeBegins) {
     }
 }
 
+// The file lives in the user's own folder, which is named in any script, and
+// is written in text mode: on Windows with CR LF line ends, as the files that
+// users already have.
+TEST(PresetFile, AFileInAFolderNamedInAnyScriptHasTheSystemsLineEndsAndReadsBack) {
+    const presettest::ScratchFile file(
+        "Zo\xC3\xAB \xC5\x81ukasz \xE6\x97\xA5\xE6\x9C\xAC"); // "Zoë Łukasz 日本"
+    const std::vector<Preset> presets = {VinylClean(), VinylClean("Second")};
+    std::FILE* f = Utf8FileOpen(file.Path(), "w");
+    ASSERT_NE(f, nullptr);
+    for (const Preset& p : presets) {
+        EXPECT_TRUE(PresetFileWrite(f, presettest::MakeRecord(p).get()));
+    }
+    ASSERT_EQ(std::fclose(f), 0);
+
+#if defined(_WIN32)
+    const std::string lineEnd = "\r\n";
+#else
+    const std::string lineEnd = "\n";
+#endif
+    std::string onDisk;
+    for (const char c : Header("Vinyl Clean") + kValues + Header("Second") + kValues) {
+        onDisk += c == '\n' ? lineEnd : std::string(1, c);
+    }
+    EXPECT_EQ(file.Bytes(), onDisk);
+    const auto read = presettest::ReadFile(file);
+    EXPECT_TRUE(read.complete) << read.error;
+    EXPECT_EQ(read.presets, presets);
+}
+
 TEST(PresetFile, ALineLongerThanTheReadsIsReadInPiecesCountedAsLines) {
     // Only a file from elsewhere has one: the writer never makes a line this long.
     const std::string longComment = ";" + std::string(1100, 'c') + "\n";

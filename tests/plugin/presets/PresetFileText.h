@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,27 +39,33 @@ inline Preset Contents(const PresetRecord* r) {
     return {r->name, r->plug, r->version, std::vector<float>(r->values, r->values + r->numparam)};
 }
 
-/// A file of the running test's own in the temporary folder, removed after.
+/// A file of the running test's own in the temporary folder, or in a folder
+/// of the given name (UTF-8) inside it; removed after, with that folder.
 class ScratchFile {
 public:
-    ScratchFile() : path_(::testing::TempDir() + UniqueName()) {}
-    ~ScratchFile() { std::remove(path_.c_str()); }
+    explicit ScratchFile(const std::string& folder = "")
+        : folder_(folder.empty() ? "" : ::testing::TempDir() + folder),
+          path_((folder.empty() ? ::testing::TempDir() : folder_ + "/") + UniqueName()) {
+        if (!folder_.empty()) {
+            std::filesystem::create_directories(FromUtf8(folder_));
+        }
+    }
+    ~ScratchFile() {
+        std::error_code ignored;
+        std::filesystem::remove(FromUtf8(path_), ignored);
+        if (!folder_.empty()) {
+            std::filesystem::remove(FromUtf8(folder_), ignored);
+        }
+    }
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
 
     const char* Path() const { return path_.c_str(); }
 
     /// The file as text, with CR LF read as LF on Windows.
-    std::string Text() const {
-        std::string bytes;
-        if (std::FILE* f = Utf8FileOpen(Path(), "r")) {
-            for (int c; (c = std::fgetc(f)) != EOF;) {
-                bytes.push_back(static_cast<char>(c));
-            }
-            std::fclose(f);
-        }
-        return bytes;
-    }
+    std::string Text() const { return Read("r"); }
+    /// The file's bytes as they are on disk.
+    std::string Bytes() const { return Read("rb"); }
     void SetBytes(const std::string& bytes) const {
         std::FILE* f = Utf8FileOpen(Path(), "wb");
         ASSERT_NE(f, nullptr);
@@ -67,6 +74,21 @@ public:
     }
 
 private:
+    static std::filesystem::path FromUtf8(const std::string& utf8) {
+        return std::u8string(utf8.begin(), utf8.end());
+    }
+
+    std::string Read(const char* mode) const {
+        std::string bytes;
+        if (std::FILE* f = Utf8FileOpen(Path(), mode)) {
+            for (int c; (c = std::fgetc(f)) != EOF;) {
+                bytes.push_back(static_cast<char>(c));
+            }
+            std::fclose(f);
+        }
+        return bytes;
+    }
+
     /// Named after the running test, which may run beside the others.
     static std::string UniqueName() {
         static int count = 0;
@@ -75,6 +97,7 @@ private:
                ".txt";
     }
 
+    std::string folder_; ///< empty for the temporary folder itself
     std::string path_;
 };
 
