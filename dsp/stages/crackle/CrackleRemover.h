@@ -7,7 +7,7 @@
 /// with "Onset bypass" on, a region that starts inside such a window is
 /// reported but not replaced. Region starts and onsets go to the event FIFOs.
 ///
-/// Latency: a fixed output delay of about 2.75 ms (132 samples at 44100 Hz,
+/// Latency: a fixed output delay of about 3 ms (132 samples at 44100 Hz,
 /// 144 at 48000 Hz) that no parameter changes. Audio thread only, apart from
 /// creation and freeing; nothing allocates after creation.
 
