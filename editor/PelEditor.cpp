@@ -54,7 +54,7 @@ constexpr juce::Slider::SliderStyle kDefaultDragStyle = juce::Slider::RotaryVert
 
 /// An axis of the click display: its menu's items (item r stores r - 1),
 /// its preference, how the display and the label follow a choice.
-struct AxisMenuSpec {
+struct AxisMenu {
     std::array<const char*, 3> items; ///< null past the last
     int (OvProcessor::*read)() const;
     void (OvProcessor::*write)(int);
@@ -62,7 +62,7 @@ struct AxisMenuSpec {
     void (PelEditor::*updateLabel)();
 };
 
-const AxisMenuSpec kAxisMenus[] = {
+const AxisMenu kAxisMenus[] = {
     {{"1 sec", "2 sec", "4 sec"},
      &OvProcessor::getClickHorizAxis,
      &OvProcessor::setClickHorizAxis,
@@ -116,15 +116,15 @@ PelEditor::PelEditor(OvProcessor* processor_)
     fontBlue.setSpacing(kDisplayFontSpacing);
     fontRed.setSpacing(kDisplayFontSpacing);
 
-    for (const StripSpec& spec : kStripSpecs) {
+    for (const StripSpec& row : kStripSpecs) {
         auto* strip = strips.add(new ImageStrip);
-        strip->load(getGuiFile(spec.asset), spec.columns, spec.rows);
+        strip->load(getGuiFile(row.asset), row.columns, row.rows);
     }
 
     setWantsKeyboardFocus(false);
     for (size_t k = 0; k < kKnobSpecs.size(); ++k) {
-        const KnobSpec& spec = kKnobSpecs[k];
-        auto* knob = knobs.add(new OvImageKnob({}, restProcessor, spec.param));
+        const KnobSpec& row = kKnobSpecs[k];
+        auto* knob = knobs.add(new OvImageKnob({}, restProcessor, row.param));
         addAndMakeVisible(knob);
         knob->addListener(this);
         knob->setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
@@ -135,16 +135,16 @@ PelEditor::PelEditor(OvProcessor* processor_)
         auto* text = valueTexts.add(new OvEditText(&fontBlue, &fontBlueNeg));
         text->setExplicitFocusOrder(static_cast<int>(k) + 1); // Tab walks the texts in table order
         addAndMakeVisible(text);
-        text->setParameter(restProcessor, spec.param);
+        text->setParameter(restProcessor, row.param);
     }
     setFocusContainerType(FocusContainerType::keyboardFocusContainer);
 
-    for (const ButtonSpec& spec : kButtonSpecs) {
+    for (const ButtonSpec& row : kButtonSpecs) {
         auto* button = buttons.add(new OvImageButton({}));
-        button->setImageStrip(strips[spec.strip]); // null past the strips
+        button->setImageStrip(strips[row.strip]); // null past the strips
         addAndMakeVisible(button);
         button->addListener(this);
-        button->setClickingTogglesState(spec.toggle);
+        button->setClickingTogglesState(row.toggle);
     }
 
     juce::Component* const meterParts[] = {&meterL, &meterR, &peakTextL, &peakTextR, &peakReset};
@@ -198,13 +198,13 @@ void PelEditor::paint(juce::Graphics&) {}
 
 void PelEditor::resized() {
     for (size_t k = 0; k < kKnobSpecs.size(); ++k) {
-        const KnobSpec& spec = kKnobSpecs[k];
-        knobs[static_cast<int>(k)]->setBounds(spec.x, spec.y, spec.w, spec.h);
-        valueTexts[static_cast<int>(k)]->setBounds(spec.x, spec.y + spec.h, spec.w, kValueTextHeight);
+        const KnobSpec& row = kKnobSpecs[k];
+        knobs[static_cast<int>(k)]->setBounds(row.x, row.y, row.w, row.h);
+        valueTexts[static_cast<int>(k)]->setBounds(row.x, row.y + row.h, row.w, kValueTextHeight);
     }
     for (size_t b = 0; b < kButtonSpecs.size(); ++b) {
-        const ButtonSpec& spec = kButtonSpecs[b];
-        buttons[static_cast<int>(b)]->setBounds(spec.x, spec.y, spec.w, spec.h);
+        const ButtonSpec& row = kButtonSpecs[b];
+        buttons[static_cast<int>(b)]->setBounds(row.x, row.y, row.w, row.h);
     }
     placeParts();
 }
@@ -365,27 +365,27 @@ void PelEditor::changeListenerCallback(juce::ChangeBroadcaster*) {}
 
 juce::PopupMenu PelEditor::makeAxisMenu(Axis axis, int stored) {
     juce::PopupMenu menu;
-    const AxisMenuSpec& spec = kAxisMenus[axis];
-    for (size_t i = 0; i < spec.items.size() && spec.items[i] != nullptr; ++i) {
+    const AxisMenu& row = kAxisMenus[axis];
+    for (size_t i = 0; i < row.items.size() && row.items[i] != nullptr; ++i) {
         const int choice = static_cast<int>(i);
-        menu.addItem(choice + 1, spec.items[i], true, choice == stored);
+        menu.addItem(choice + 1, row.items[i], true, choice == stored);
     }
     return menu;
 }
 
 void PelEditor::chooseAxis(Axis axis) {
-    const AxisMenuSpec& spec = kAxisMenus[axis];
-    juce::PopupMenu menu = makeAxisMenu(axis, (restProcessor->*spec.read)());
+    const AxisMenu& row = kAxisMenus[axis];
+    juce::PopupMenu menu = makeAxisMenu(axis, (restProcessor->*row.read)());
     const ModalGuard::Outcome outcome =
         getModalGuard().showMenu(menu, juce::PopupMenu::Options().withParentComponent(this));
     if (outcome.ownerGone) {
         return;
     }
     if (outcome.result > 0) {
-        (restProcessor->*spec.write)(outcome.result - 1);
-        (clickView.*spec.rescale)();
+        (restProcessor->*row.write)(outcome.result - 1);
+        (clickView.*row.rescale)();
     }
-    (this->*spec.updateLabel)();
+    (this->*row.updateLabel)();
 }
 
 void PelEditor::updateHorizAxisLabel() {
