@@ -101,13 +101,13 @@ TEST_F(PelEditorTest, TheChildrenLieBackToFrontInTheirPlaces) {
     };
     std::vector<Child> expected = {{&e.getBackground(), {0, 0, 722, 268}}};
     for (int k = 0; k < PelEditor::kNumKnobs; ++k) {
-        const auto& spec = PelEditor::kKnobSpecs[static_cast<size_t>(k)];
-        expected.push_back({&e.getKnob(k), {spec.x, spec.y, spec.w, spec.h}});
-        expected.push_back({&e.getValueText(k), {spec.x, spec.y + 36, spec.w, 14}});
+        const auto& row = PelEditor::kKnobSpecs[static_cast<size_t>(k)];
+        expected.push_back({&e.getKnob(k), {row.x, row.y, row.w, row.h}});
+        expected.push_back({&e.getValueText(k), {row.x, row.y + 36, row.w, 14}});
     }
     for (int b = 0; b < PelEditor::kNumButtons; ++b) {
-        const auto& spec = PelEditor::kButtonSpecs[static_cast<size_t>(b)];
-        expected.push_back({&e.getButton(b), {spec.x, spec.y, spec.w, spec.h}});
+        const auto& row = PelEditor::kButtonSpecs[static_cast<size_t>(b)];
+        expected.push_back({&e.getButton(b), {row.x, row.y, row.w, row.h}});
     }
     const Child front[] = {
         {&e.getMeter(0), {457, 67, 11, 109}},      {&e.getMeter(1), {504, 67, 11, 109}},
