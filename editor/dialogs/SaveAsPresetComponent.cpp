@@ -78,7 +78,7 @@ SaveAsPresetComponent::SaveAsPresetComponent(const juce::String& initialName) {
 SaveAsPresetComponent::~SaveAsPresetComponent() = default;
 
 juce::String SaveAsPresetComponent::getName() const {
-    // The filter saw only what was typed; the initial name is given as well.
+    // What is typed takes this form as it goes in; the initial name is set as given.
     return AsStored(presetName.getText());
 }
 
