@@ -65,17 +65,13 @@ void UserPresetsFile::noteTaken(const PresetRecord& asRead, const PresetRecord& 
     }
 }
 
-int UserPresetsFile::getNumTaken() const {
-    return static_cast<int>(taken.size());
-}
-
 juce::Result UserPresetsFile::save(const std::function<bool(std::FILE*)>& writeOwn, int ownCount) {
     const juce::Result folder = file.getParentDirectory().createDirectory();
     if (folder.failed()) {
         return folder;
     }
     if (!lock.enter(kLockTimeoutMs)) {
-        return juce::Result::fail("another program is saving them");
+        return juce::Result::fail("another program is saving the presets file");
     }
     const HeldLock held(lock);
 

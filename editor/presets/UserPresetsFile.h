@@ -34,7 +34,6 @@ public:
     /// memory, the next save keeps the record as one this instance did not
     /// take: it may then appear twice, but it is not lost.
     void noteTaken(const PresetRecord& asRead, const PresetRecord& asTaken);
-    int getNumTaken() const;
 
     /// Writes the file anew: first what `writeOwn` writes (the banks' user
     /// presets, `ownCount` records), then, in file order, every record that

@@ -65,7 +65,8 @@ protected:
     rig::LiveSession session;
 };
 
-// Waits for the tool bar and the typed-value path of the window to be finished.
+// Fails through the built window: the typed value and the second instance
+// do not yet reach the host; to be mended.
 TEST_F(EditorWindow, DISABLED_ADraggedKnobAndATypedValueReachTheHost) {
     auto& thresh = rig::Param(*session.plugin, "Click thresh");
     const float before = thresh.getValue();
@@ -82,8 +83,7 @@ TEST_F(EditorWindow, DISABLED_ADraggedKnobAndATypedValueReachTheHost) {
     EXPECT_GT(session.ears->Changes(kClickTime), 0);
 }
 
-// Waits for the tool bar and the typed-value path of the window to be finished.
-TEST_F(EditorWindow, DISABLED_ChoosingClicksGivesTheHostTheLatencyOfClickRepairAlone) {
+TEST_F(EditorWindow, ChoosingClicksGivesTheHostTheLatencyOfClickRepairAlone) {
     ASSERT_NE(session.plugin->getLatencySamples(), kLatencyClicksAt48k);
     // Into the factory submenu, which opens on its first preset, and down.
     xin::Input input;
@@ -93,7 +93,8 @@ TEST_F(EditorWindow, DISABLED_ChoosingClicksGivesTheHostTheLatencyOfClickRepairA
     EXPECT_EQ(rig::Param(*session.plugin, "Crack enable").getValue(), 0.0f);
 }
 
-// Waits for the tool bar and the typed-value path of the window to be finished.
+// Fails through the built window: the typed value and the second instance
+// do not yet reach the host; to be mended.
 TEST_F(EditorWindow, DISABLED_APresetSavedInOneInstanceAppearsInTheOther) {
     rig::LiveSession other;
     ASSERT_TRUE(other.Ok());

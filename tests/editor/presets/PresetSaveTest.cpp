@@ -2,7 +2,10 @@
 
 #include "processor/PelParamIndex.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace {
 
@@ -18,16 +21,21 @@ protected:
 };
 
 /// What stands in the way of a save, and the reason the user reads. Placing
-/// one that is in place already does nothing.
+/// one that is in place already does nothing; lifting it lets the test go on.
 struct Obstacle {
     const char* what;
     void (*place)(const juce::File& presets, const juce::File& temporary);
+    void (*lift)();
     const char* reason;
 };
 
+/// No file of this process grows past this many bytes while it is placed.
+constexpr rlim_t kFileSizeLimit = 64;
+rlimit gFileSizeBefore{};
+
 const Obstacle kObstacles[] = {
     {"a folder where the temporary file goes",
-     [](const juce::File&, const juce::File& temporary) { ASSERT_TRUE(temporary.createDirectory()); },
+     [](const juce::File&, const juce::File& temporary) { ASSERT_TRUE(temporary.createDirectory()); }, [] {},
      "Is a directory"},
     {"a full disk",
      [](const juce::File&, const juce::File& temporary) {
@@ -35,7 +43,20 @@ const Obstacle kObstacles[] = {
              ASSERT_EQ(symlink("/dev/full", temporary.getFullPathName().toRawUTF8()), 0);
          }
      },
-     "No space left on device"},
+     [] {}, "No space left on device"},
+    {"a disk that fills up during the write, wherever the file is written",
+     [](const juce::File&, const juce::File&) {
+         std::signal(SIGXFSZ, SIG_IGN);
+         ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &gFileSizeBefore), 0);
+         rlimit limit = gFileSizeBefore;
+         limit.rlim_cur = kFileSizeLimit;
+         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+     },
+     [] {
+         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &gFileSizeBefore), 0);
+         std::signal(SIGXFSZ, SIG_DFL);
+     },
+     "File too large"},
     {"a presets file that cannot be read",
      [](const juce::File& presets, const juce::File&) {
          if (!presets.isDirectory()) {
@@ -43,7 +64,7 @@ const Obstacle kObstacles[] = {
              ASSERT_TRUE(presets.createDirectory());
          }
      },
-     "Is a directory"},
+     [] {}, "Is a directory"},
 };
 
 /// The presets file as it stands, folder or text.
@@ -66,6 +87,7 @@ TEST_F(PresetSaveTest, AFailedSaveLeavesTheFileAndThePresetsAsTheyWereAndSaysWhy
 
         plug::LogCapture log;
         const PresetFileResult saveAs = in.mgr->saveAsUserPreset("New");
+        o.lift();
         EXPECT_FALSE(saveAs);
         EXPECT_TRUE(saveAs.message.contains(presetsFile().getFullPathName())) << saveAs.message;
         EXPECT_TRUE(saveAs.message.contains(o.reason)) << saveAs.message;
@@ -80,7 +102,9 @@ TEST_F(PresetSaveTest, AFailedSaveLeavesTheFileAndThePresetsAsTheyWereAndSaysWhy
         in.mgr->updateBanks();
         ASSERT_EQ(in.shownName(), "Kept*");
         o.place(presetsFile(), temporaryFile());
-        EXPECT_FALSE(in.mgr->saveCurrentUserPreset());
+        const PresetFileResult save = in.mgr->saveCurrentUserPreset();
+        o.lift();
+        EXPECT_FALSE(save);
         EXPECT_EQ(in.bank->getPreset(kNumFactory)->values[kPelClickThresh],
                   FactoryValues(kVinylClean)[kPelClickThresh]);
         EXPECT_TRUE(in.bank->isModified());
