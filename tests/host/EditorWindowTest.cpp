@@ -76,7 +76,8 @@ TEST_F(EditorWindow, ADraggedKnobAndATypedValueReachTheHost) {
     EXPECT_EQ(session.ears->GestureEnds(kClickThresh), 1);
 
     auto& time = rig::Param(*session.plugin, "Click time");
-    xin::Input().Click(Centre(session, kClickTimeText)).Type("5").Key(XK_Return).Wait(kPollMs).Play();
+    // A double click selects the whole value, which the typing replaces.
+    xin::Input().DoubleClick(Centre(session, kClickTimeText)).Type("5").Key(XK_Return).Wait(kPollMs).Play();
     EXPECT_EQ(time.getText(time.getValue(), 64), "5");
     EXPECT_GT(session.ears->Changes(kClickTime), 0);
 }
