@@ -7,6 +7,7 @@
 #include "processor/OvParameter.h"
 #include "processor/OvProcessor.h"
 #include "processor/PelParamIndex.h"
+#include "product/ProductPresetTable.h"
 #include "support/OvLog.h"
 
 #include <iterator>
@@ -107,12 +108,16 @@ PelEditor::PelEditor(OvProcessor* processor_)
       knobStrip(getGuiFile(kDialAsset), kDialFrames),
       selectButtonStrip(getGuiFile(kSelectButtonAsset), kSelectButtonFrames),
       fontBlue(getGuiFile(kFontBlueAsset)), fontBlueNeg(getGuiFile(kFontBlueNegAsset)),
-      fontRed(getGuiFile(kFontRedAsset)), vertAxisCtl(this), horizAxisCtl(this), levelL(kMeterFloorDb),
-      levelR(kMeterFloorDb), peakL(kMeterFloorDb, kPeakFallDbPerSecond),
-      peakR(kMeterFloorDb, kPeakFallDbPerSecond), meterL(kOutputMeterConfig, &levelL, &peakL),
-      meterR(kOutputMeterConfig, &levelR, &peakR), peakTextL(&fontBlue, &fontRed),
-      peakTextR(&fontBlue, &fontRed), peakReset(this, kPeakResetCode),
+      fontRed(getGuiFile(kFontRedAsset)), presetBank(OvPresetMgr::makeProductBank(kProductPresetTable)),
+      presetMgr(OvPluginPresetMgr::create(this)), toolBar(presetMgr.get(), this, &fontBlue),
+      vertAxisCtl(this), horizAxisCtl(this), levelL(kMeterFloorDb), levelR(kMeterFloorDb),
+      peakL(kMeterFloorDb, kPeakFallDbPerSecond), peakR(kMeterFloorDb, kPeakFallDbPerSecond),
+      meterL(kOutputMeterConfig, &levelL, &peakL), meterR(kOutputMeterConfig, &levelR, &peakR),
+      peakTextL(&fontBlue, &fontRed), peakTextR(&fontBlue, &fontRed), peakReset(this, kPeakResetCode),
       paramCache(static_cast<size_t>(std::max(processor_->getNumParams(), 0)), -1.0f), background(this) {
+    if (!isComplete()) {
+        return; // `create` gives no editor
+    }
     fontBlue.setSpacing(kDisplayFontSpacing);
     fontRed.setSpacing(kDisplayFontSpacing);
 
@@ -152,6 +157,10 @@ PelEditor::PelEditor(OvProcessor* processor_)
         addAndMakeVisible(part);
     }
 
+    presetMgr->addBank(presetBank.get());
+    presetMgr->reloadUserPresets();
+    addAndMakeVisible(toolBar);
+
     panelImage = juce::ImageFileFormat::loadFrom(getGuiFile(kPanelAsset));
     background.setImage(panelImage);
     addAndMakeVisible(background);
@@ -180,6 +189,11 @@ PelEditor::PelEditor(OvProcessor* processor_)
 
     timerCallback();
     setMeterUpdateMsec(restProcessor->getPrefMeterUpdateMsec());
+}
+
+std::unique_ptr<PelEditor> PelEditor::create(OvProcessor* processor) {
+    std::unique_ptr<PelEditor> editor(new PelEditor(processor));
+    return editor->isComplete() ? std::move(editor) : nullptr;
 }
 
 PelEditor::~PelEditor() {
@@ -226,6 +240,7 @@ void PelEditor::placeParts() {
         {&vertAxisCtl, {19, 54, 22, 194}},
         {&horizAxisCtl, {36, 50, 399, 13}},
         {&horizLabels, {36, 54, 399, 13}},
+        {&toolBar, {0, 0, OvPluginMenuBar::kWidth, OvPluginMenuBar::kHeight}},
         {&grid, {41, 67, 393, 177}},
         {&background, {0, 0, kWidth, kHeight}},
     };
@@ -273,6 +288,10 @@ void PelEditor::parameterChanged(int index) {
         OvLogInfo(kTag, "parameterChanged: %d paramVal %f", index, static_cast<double>(plain));
     }
     restProcessor->paramEditSet(index, plain);
+
+    if (index == kPelEnable) {
+        toolBar.setBypassToggle(normalised == 0.0f); // bypass is the enable inverted
+    }
 
     if (const int k = findKnobForParam(index); k >= 0) {
         knobs[k]->setValue(normalised, juce::dontSendNotification);

@@ -18,6 +18,7 @@
 #include "OvEditor.h"
 #include "OvPelHorizAxisCtl.h"
 #include "OvPelVertAxisCtl.h"
+#include "OvPluginMenuBar.h"
 #include "RestClickEditor.h"
 #include "display/OvMeterBar.h"
 #include "display/OvPeakIndMeterVal.h"
@@ -25,6 +26,8 @@
 #include "display/OvPeakText.h"
 #include "display/OvValidMeterVal.h"
 #include "display/RestClickView.h"
+#include "presets/OvPluginPresetMgr.h"
+#include "presets/OvPresetMgr.h"
 #include "widgets/BitmapFont.h"
 #include "widgets/ImageStrip.h"
 #include "widgets/OvBackgroundImageComponent.h"
@@ -35,6 +38,7 @@
 #include "widgets/OvLookAndFeel.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class PelEditor : public OvEditor,
@@ -80,7 +84,9 @@ public:
     /// The two axes of the click display, each with its preference and menu.
     enum Axis : int { kHorizAxis = 0, kVertAxis = 1 };
 
-    explicit PelEditor(OvProcessor* processor);
+    /// The editor of `processor`; null when its preset records could not be
+    /// allocated.
+    static std::unique_ptr<PelEditor> create(OvProcessor* processor);
     ~PelEditor() override;
 
     // Framework operations.
@@ -134,7 +140,9 @@ public:
     /// The menu of an axis, with the stored choice ticked.
     static juce::PopupMenu makeAxisMenu(Axis axis, int stored);
 
-    // For the tool bar and for tests.
+    // For tests.
+    OvPluginMenuBar& getToolBar() { return toolBar; }
+    OvPluginPresetMgr& getPresetMgr() { return *presetMgr; }
     OvImageKnob& getKnob(int k) { return *knobs[k]; }
     OvEditText& getValueText(int k) { return *valueTexts[k]; }
     OvImageButton& getButton(int b) { return *buttons[b]; }
@@ -151,6 +159,10 @@ public:
     OvBackgroundImageComponent& getBackground() { return background; }
 
 private:
+    /// Complete only when the preset bank and manager were made.
+    explicit PelEditor(OvProcessor* processor);
+    bool isComplete() const { return presetBank != nullptr && presetMgr != nullptr; }
+
     /// Knob 4 follows the monitor switch: the monitor's gain while monitoring.
     void bindGainKnob(bool monitoring);
     void placeParts();
@@ -164,6 +176,9 @@ private:
     BitmapFont fontBlueNeg;
     BitmapFont fontRed;
     juce::OwnedArray<OvImageButton> buttons;
+    std::unique_ptr<OvPresetMgr> presetBank;
+    std::unique_ptr<OvPluginPresetMgr> presetMgr;
+    OvPluginMenuBar toolBar;
     juce::OwnedArray<OvImageKnob> knobs;
     juce::OwnedArray<OvEditText> valueTexts;
     OvImageStripComponent vertLabels;

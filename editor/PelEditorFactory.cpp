@@ -6,7 +6,7 @@
 #include "processor/PelProcessor.h"
 
 juce::AudioProcessorEditor* PelProcessor::createEditor() {
-    return new PelEditor(this);
+    return PelEditor::create(this).release();
 }
 
 bool PelProcessor::hasEditor() const {

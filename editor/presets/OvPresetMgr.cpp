@@ -1,6 +1,8 @@
 #include "presets/OvPresetMgr.h"
 
+#include "ModalGuard.h"
 #include "OvEditor.h"
+#include "dialogs/PresetMgrWindow.h"
 #include "presets/OvPluginPresetMgr.h"
 #include "presets/PresetFile.h"
 #include "processor/OvParameter.h"
@@ -371,6 +373,42 @@ PresetFileResult OvPresetMgr::saveCurrentUserPreset() {
         setDisplayName(PresetRecordGetName(slot.get()));
         dirty = false;
     });
+}
+
+PresetFileResult OvPresetMgr::runPresetManager() {
+    OvEditor* const editor = manager ? manager->getEditor() : nullptr;
+    if (!editor) {
+        return PresetFileResult::success();
+    }
+    juce::Array<PresetRecord*> copies;
+    if (!copyUserPresets(copies)) {
+        return PresetFileResult::failure("The Preset Manager could not be opened: the memory is full.");
+    }
+    ModalGuard& guard = editor->getModalGuard();
+    PresetMgrWindow window(guard);
+    window.setPresets(copies);
+    const ModalGuard::Outcome outcome = guard.runModalLoop(window);
+    // Whatever the outcome, these are the copies that are left.
+    juce::Array<PresetRecord*> edited = window.getPresets();
+    const auto discardLeft = [&edited] {
+        for (PresetRecord* record : edited) {
+            PresetRecordFree(record);
+        }
+        edited.clear();
+    };
+    if (outcome.ownerGone || outcome.result == kModalCancel) {
+        // With the owner gone, this bank is gone too.
+        discardLeft();
+        return PresetFileResult::success();
+    }
+    PresetFileResult result = manager->changeUserPresets([&] {
+        setUserPresets(edited);
+        current = clampIndex(current);
+        dirty = true;
+        checkModified();
+    });
+    discardLeft(); // nothing unless the change could not be made
+    return result;
 }
 
 bool OvPresetMgr::backUp(Backup& out) const {

@@ -58,7 +58,8 @@ void UserPresetsFile::forgetTaken() {
 }
 
 void UserPresetsFile::noteTaken(const PresetRecord& asRead, const PresetRecord& asTaken) {
-    Taken both{PresetRecordHandle(PresetRecordClone(&asRead)), PresetRecordHandle(PresetRecordClone(&asTaken))};
+    Taken both{PresetRecordHandle(PresetRecordClone(&asRead)),
+               PresetRecordHandle(PresetRecordClone(&asTaken))};
     if (both.asRead && both.asTaken) {
         taken.push_back(std::move(both));
     }

@@ -12,6 +12,7 @@
 
 #include "config/PluginIdentity.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,22 +65,140 @@ inline std::vector<MenuLine> Lines(const juce::PopupMenu& menu) {
     return lines;
 }
 
-/// Presses `keys` on the menu window that is modal when the step runs: the
-/// first Down highlights the first item.
+/// Presses `keys`, each on the menu window that is in front when it comes
+/// (a submenu opened by the key before it, or its parent): the first Down
+/// highlights the first item that can be chosen, Right opens a submenu at its
+/// first item.
 inline void PressKeysInMenu(std::vector<int> keys) {
     juce::MessageManager::callAsync([keys = std::move(keys)] {
-        juce::Component* menu = juce::Component::getCurrentlyModalComponent();
-        if (menu == nullptr) {
-            ADD_FAILURE() << "no menu open";
-            return;
-        }
         for (int key : keys) {
+            juce::Component* menu = juce::Component::getCurrentlyModalComponent();
+            if (menu == nullptr) {
+                ADD_FAILURE() << "no menu open";
+                return;
+            }
             modal::SendKey(*menu, key);
         }
     });
 }
 
-/// Chooses the n-th item (from 1) of the menu that opens next.
+/// The keys that choose the item at `path` (submenu texts, then the item's)
+/// in `menu`: items that cannot be chosen, and empty submenus, are passed over.
+inline std::vector<int> KeysFor(const juce::PopupMenu& menu, const std::vector<std::string>& path) {
+    std::vector<int> keys;
+    const juce::PopupMenu* level = &menu;
+    for (size_t depth = 0; depth < path.size(); ++depth) {
+        int position = 0;
+        const juce::PopupMenu* next = nullptr;
+        for (juce::PopupMenu::MenuItemIterator it(*level); it.next();) {
+            const juce::PopupMenu::Item& item = it.getItem();
+            const bool opens =
+                item.subMenu != nullptr && juce::PopupMenu::MenuItemIterator(*item.subMenu).next();
+            const bool selectable =
+                item.isEnabled && (opens || (item.subMenu == nullptr && item.itemID != 0));
+            if (!selectable) {
+                continue;
+            }
+            if (item.text.toStdString() == path[depth]) {
+                next = item.subMenu.get();
+                break;
+            }
+            ++position;
+        }
+        // At the top the first Down highlights the first item; a submenu opens on its first.
+        const int downs = depth == 0 ? position + 1 : position;
+        keys.insert(keys.end(), static_cast<size_t>(downs), juce::KeyPress::downKey);
+        const bool last = depth + 1 == path.size();
+        keys.push_back(last ? juce::KeyPress::returnKey : juce::KeyPress::rightKey);
+        if (!last) {
+            EXPECT_NE(next, nullptr) << path[depth] << " opens nothing";
+            if (next == nullptr) {
+                return {juce::KeyPress::escapeKey};
+            }
+            level = next;
+        }
+    }
+    return keys;
+}
+
+/// Clicks a button that opens a menu, and presses `keys` in the menu.
+inline void ClickAndPress(juce::Button& button, std::vector<int> keys) {
+    button.triggerClick();
+    PressKeysInMenu(std::move(keys));
+    DeliverPending();
+}
+
+/// Steps waiting for a window: each looks every few milliseconds, on the
+/// message thread, for the window it runs on.
+class WindowWaits : private juce::Timer {
+public:
+    static constexpr int kLookMs = 2;
+    static constexpr juce::uint32 kGiveUpMs = 10000;
+
+    /// Runs `look` until it returns true.
+    static void add(std::function<bool()> look) { new WindowWaits(std::move(look)); }
+    /// The steps still waiting when a test ends fail it, and go.
+    static void endAll() {
+        while (!waiting().empty()) {
+            ADD_FAILURE() << "a window that a step waited for never came";
+            delete waiting().back();
+        }
+    }
+
+private:
+    explicit WindowWaits(std::function<bool()> l)
+        : look(std::move(l)), giveUpAt(juce::Time::getMillisecondCounter() + kGiveUpMs) {
+        waiting().push_back(this);
+        startTimer(kLookMs);
+    }
+    ~WindowWaits() override { std::erase(waiting(), this); }
+    static std::vector<WindowWaits*>& waiting() {
+        static std::vector<WindowWaits*> all;
+        return all;
+    }
+    void timerCallback() override {
+        const bool gaveUp = juce::Time::getMillisecondCounter() > giveUpAt;
+        if (gaveUp) {
+            ADD_FAILURE() << "no modal window of the expected kind";
+            if (auto* front = juce::Component::getCurrentlyModalComponent()) {
+                front->exitModalState(0);
+            }
+        }
+        stopTimer(); // while the step runs
+        if (gaveUp || look()) {
+            delete this;
+            return;
+        }
+        startTimer(kLookMs);
+    }
+
+    std::function<bool()> look;
+    const juce::uint32 giveUpAt;
+};
+
+/// Runs `step` on the modal window of type W once one is in front: for a
+/// window that opens after a menu or another window closed.
+template <class W>
+void WhenModal(std::function<void(W&)> step) {
+    WindowWaits::add([step = std::move(step)] {
+        W* window = modal::FindModal<W>();
+        if (window != nullptr) {
+            step(*window);
+        }
+        return window != nullptr;
+    });
+}
+
+/// Delivers messages until `done` holds, at most `rounds` times.
+template <class Done>
+bool DeliverUntil(Done&& done, int rounds = 1000) {
+    for (int i = 0; i < rounds && !done(); ++i) {
+        DeliverPending();
+    }
+    return done();
+}
+
+/// Chooses the n-th item (from 1) of a menu without submenus.
 inline void ChooseInMenu(int n) {
     std::vector<int> keys(static_cast<size_t>(n), juce::KeyPress::downKey);
     keys.push_back(juce::KeyPress::returnKey);
@@ -118,6 +237,7 @@ protected:
     }
 
     void TearDown() override {
+        WindowWaits::endAll();
         closeEditor();
         processor.reset();
         juce::Desktop::getInstance().setGlobalScaleFactor(1.0f);

@@ -99,4 +99,32 @@ inline void SendKey(juce::Component& window, int keyCode) {
     window.getPeer()->handleKeyPress(juce::KeyPress(keyCode));
 }
 
+/// Types `text` into the window, one key per character, as the system
+/// delivers typing: into the component that has the keyboard focus.
+inline void Type(juce::Component& window, const juce::String& text) {
+    for (const juce::juce_wchar c : text) {
+        window.getPeer()->handleKeyPress(juce::KeyPress(static_cast<int>(c), {}, c));
+    }
+}
+
+/// Clicks `target` at `point` (in its own coordinates) with the left button,
+/// `clicks` times in a row (2 for a double click), as the system delivers the
+/// mouse to its window. The clicks' times are the driver's own: those of one
+/// call make one double click, and no two calls do.
+inline void Click(juce::Component& target, juce::Point<int> point, int clicks = 1) {
+    constexpr juce::int64 kApartMs = 10000; ///< far beyond any double-click time
+    static juce::int64 clock = 0;
+    clock += kApartMs;
+    juce::Component* const window = target.getTopLevelComponent();
+    const juce::Point<float> at = window->getLocalPoint(&target, point).toFloat();
+    const juce::ModifierKeys down(juce::ModifierKeys::leftButtonModifier);
+    for (int i = 0; i < clicks; ++i) {
+        for (const juce::ModifierKeys& buttons : {down, juce::ModifierKeys()}) {
+            window->getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, buttons,
+                                                juce::MouseInputSource::defaultPressure,
+                                                juce::MouseInputSource::defaultOrientation, ++clock);
+        }
+    }
+}
+
 } // namespace modal

@@ -110,11 +110,17 @@ TEST_F(PelEditorTest, TheChildrenLieBackToFrontInTheirPlaces) {
         expected.push_back({&e.getButton(b), {spec.x, spec.y, spec.w, spec.h}});
     }
     const Child front[] = {
-        {&e.getMeter(0), {457, 67, 11, 109}},      {&e.getMeter(1), {504, 67, 11, 109}},
-        {&e.getPeakText(0), {452, 48, 18, 15}},    {&e.getPeakText(1), {499, 48, 18, 15}},
-        {&e.getPeakReset(), {448, 48, 77, 19}},    {nullptr, {41, 67, 393, 177}}, // the grid
-        {&e.getVertLabels(), {19, 64, 22, 184}},   {&e.getHorizLabels(), {36, 54, 399, 13}},
-        {&e.getClickView(), {41, 67, 393, 177}},   {&e.getVertAxisCtl(), {19, 54, 22, 194}},
+        {&e.getMeter(0), {457, 67, 11, 109}},
+        {&e.getMeter(1), {504, 67, 11, 109}},
+        {&e.getPeakText(0), {452, 48, 18, 15}},
+        {&e.getPeakText(1), {499, 48, 18, 15}},
+        {&e.getPeakReset(), {448, 48, 77, 19}},
+        {&e.getToolBar(), {0, 0, 722, 30}},
+        {nullptr, {41, 67, 393, 177}}, // the grid
+        {&e.getVertLabels(), {19, 64, 22, 184}},
+        {&e.getHorizLabels(), {36, 54, 399, 13}},
+        {&e.getClickView(), {41, 67, 393, 177}},
+        {&e.getVertAxisCtl(), {19, 54, 22, 194}},
         {&e.getHorizAxisCtl(), {36, 50, 399, 13}},
     };
     expected.insert(expected.end(), std::begin(front), std::end(front));
@@ -413,6 +419,15 @@ TEST_F(PelEditorTest, AProcessorThatNeverBuiltItsEffectStillOpensItsEditor) {
 
 TEST_F(PelEditorTest, TheWholeEditorIsDrawnFromTheArtwork) {
     PelEditor& e = open();
+    // A second of a tone with clicks and crackle, shown as the timers show it.
+    Prepare(*processor, 2, 48000.0);
+    sig::Signal tone = sig::Sine(48000, 440.0, 48000.0, 0.3);
+    sig::AddClicks(tone, {12000, 30000}, 0.6f);
+    sig::AddCrackle(tone, 20000, 96, 0.1f, 7);
+    Play(*processor, {tone, tone});
+    e.timerCallback();
+    e.getClickView().timerCallback();
+    e.getToolBar().timerCallback();
     const juce::Image shot = widgets_test::Paint(e);
     // Left in the working folder, for a look.
     const juce::File png = juce::File::getCurrentWorkingDirectory().getChildFile("PelEditor.png");

@@ -69,7 +69,8 @@ TEST_F(OvPluginPresetMgrTest, OneKnobDragOrOneClickIsOneUndoStepAndHostAutomatio
         EXPECT_EQ(in.activeValues()[kPelOnsetThresh], in.processor->getParamValue(kPelOnsetThresh));
         in.mgr->Undo();
         EXPECT_EQ(in.processor->getParamValue(kPelCrackEnable), 1.0f);
-        EXPECT_FLOAT_EQ(in.processor->getParamValue(kPelOnsetThresh), FactoryValues(kVinylClean)[kPelOnsetThresh])
+        EXPECT_FLOAT_EQ(in.processor->getParamValue(kPelOnsetThresh),
+                        FactoryValues(kVinylClean)[kPelOnsetThresh])
             << "the automation took no undo step of its own";
     }
 }

@@ -1,5 +1,9 @@
 #include "editor/presets/PresetFixture.h"
 
+#include "editor/ModalDriver.h"
+
+#include "dialogs/PresetMgrWindow.h"
+
 #include "container/FxUIParam.h"
 #include "processor/OvParameter.h"
 #include "processor/PelParamIndex.h"
@@ -38,9 +42,9 @@ TEST_F(OvPresetMgrTest, StepsWrapAroundAndSelectionsAreClamped) {
         int expected;
     };
     const Case cases[] = {
-        {2, 6, kNext, 0, 0},     {2, 0, kPrevious, 0, 6}, {0, 0, kPrevious, 0, 4},
-        {0, 4, kNext, 0, 0},     {2, 2, kNext, 0, 3},     {0, 3, kPrevious, 0, 2},
-        {0, 2, kSelect, -3, 0},  {2, 2, kSelect, 99, 6},  {0, 2, kSelect, 99, 4},
+        {2, 6, kNext, 0, 0},    {2, 0, kPrevious, 0, 6}, {0, 0, kPrevious, 0, 4},
+        {0, 4, kNext, 0, 0},    {2, 2, kNext, 0, 3},     {0, 3, kPrevious, 0, 2},
+        {0, 2, kSelect, -3, 0}, {2, 2, kSelect, 99, 6},  {0, 2, kSelect, 99, 4},
     };
     for (const Case& c : cases) {
         Instance in = Open();
@@ -54,7 +58,8 @@ TEST_F(OvPresetMgrTest, StepsWrapAroundAndSelectionsAreClamped) {
         } else {
             in.mgr->selectPreset(c.selectIndex);
         }
-        EXPECT_EQ(in.bank->getCurrentIndex(), c.expected) << c.userPresets << " user presets, from " << c.from;
+        EXPECT_EQ(in.bank->getCurrentIndex(), c.expected)
+            << c.userPresets << " user presets, from " << c.from;
     }
 }
 
@@ -96,7 +101,8 @@ TEST_F(OvPresetMgrTest, APresetMatchesWithinOneThousandthOfEachNormalisedRange) 
         const float plain = FactoryValues(kVinylClean)[static_cast<size_t>(c.index)];
         in.mgr->setParam(c.index, shifted(in, c.index, plain, c.offset), true);
         in.mgr->updateBanks();
-        EXPECT_EQ(in.shownName(), c.matches ? "Vinyl Clean" : "Vinyl Clean*") << c.index << " by " << c.offset;
+        EXPECT_EQ(in.shownName(), c.matches ? "Vinyl Clean" : "Vinyl Clean*")
+            << c.index << " by " << c.offset;
         EXPECT_EQ(in.bank->isModified(), !c.matches);
     }
 }
@@ -177,6 +183,74 @@ TEST_F(OvPresetMgrTest, AValueThatAPresetDoesNotHoldIsFactoryPresetZerosAndNever
     EXPECT_EQ(in.shownName(), "Short");
     const std::string saved = Header("Short") + "1 1 0 7 1 1\n24 0 9 3 0\n";
     EXPECT_EQ(presetsText().substr(0, saved.size()), saved);
+}
+
+/// Selects a row of the window's list as a click would.
+void SelectRow(PresetMgrWindow& window, int row) {
+    modal::Descendants<juce::ListBox>(window).front()->selectRow(row);
+}
+
+TEST_F(OvPresetMgrTest, ThePresetManagerWindowEditsCopiesThatOkSavesAndCancelDiscards) {
+    Instance in = Open();
+    for (const char* name : {"One", "Two", "Three"}) {
+        ASSERT_TRUE(in.mgr->saveAsUserPreset(name));
+    }
+    ASSERT_EQ(in.bank->getCurrentIndex(), kNumFactory + 2);
+    const std::string saved = presetsText();
+
+    modal::WhileModal<PresetMgrWindow>([](PresetMgrWindow& window) {
+        SelectRow(window, 0);
+        modal::Press(window, "deleteButton");
+        modal::Press(window, "cancelButton");
+    });
+    EXPECT_TRUE(in.bank->runPresetManager());
+    EXPECT_EQ(in.userNames(), (std::vector<std::string>{"One", "Two", "Three"}));
+    EXPECT_EQ(presetsText(), saved);
+
+    // Deleting the current preset, the last one, makes the new last one current.
+    modal::WhileModal<PresetMgrWindow>([](PresetMgrWindow& window) {
+        SelectRow(window, 2);
+        modal::Press(window, "deleteButton");
+        modal::Press(window, "upButton"); // "Two" above "One"
+        modal::Press(window, "okButton");
+    });
+    EXPECT_TRUE(in.bank->runPresetManager());
+    EXPECT_EQ(in.userNames(), (std::vector<std::string>{"Two", "One"}));
+    EXPECT_EQ(in.bank->getCurrentIndex(), kNumFactory + 1);
+    EXPECT_EQ(presetsText(), Header("Two") + kVinylCleanRows + Header("One") + kVinylCleanRows);
+
+    // A save that fails takes the edit back.
+    ASSERT_TRUE(presetsFile().getSiblingFile(presetsFile().getFileName() + ".tmp").createDirectory());
+    modal::WhileModal<PresetMgrWindow>([](PresetMgrWindow& window) {
+        SelectRow(window, 0);
+        modal::Press(window, "deleteButton");
+        modal::Press(window, "okButton");
+    });
+    const PresetFileResult failed = in.bank->runPresetManager();
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(failed.message.contains("could not be saved")) << failed.message;
+    EXPECT_EQ(in.userNames(), (std::vector<std::string>{"Two", "One"}));
+    EXPECT_EQ(in.bank->getCurrentIndex(), kNumFactory + 1);
+}
+
+TEST_F(OvPresetMgrTest, ThePresetManagerWindowEndsUntouchedWhenTheHostClosesTheEditor) {
+    auto in = std::make_unique<Instance>(Open());
+    ASSERT_TRUE(in->mgr->saveAsUserPreset("One"));
+    const std::string saved = presetsText();
+    modal::WhileModal<PresetMgrWindow>([&in](PresetMgrWindow& window) {
+        SelectRow(window, 0);
+        modal::Press(window, "deleteButton");
+        // The editor, which owns the bank and the manager, goes.
+        juce::MessageManager::callAsync([&in] {
+            in->mgr.reset();
+            in->bank.reset();
+            in->editor.reset();
+        });
+    });
+    OvPresetMgr* bank = in->bank.get();
+    EXPECT_TRUE(bank->runPresetManager());
+    EXPECT_EQ(in->editor, nullptr);
+    EXPECT_EQ(presetsText(), saved);
 }
 
 } // namespace

@@ -114,8 +114,8 @@ protected:
 
 /// A header as the writer makes it.
 inline std::string Header(const std::string& name, const std::string& plug = "Pellago 6", int numparam = 11) {
-    return "preset name = \"" + name + "\", plug = " + plug + ", version = 604, numparam = " +
-           std::to_string(numparam) + "\n";
+    return "preset name = \"" + name + "\", plug = " + plug +
+           ", version = 604, numparam = " + std::to_string(numparam) + "\n";
 }
 
 /// Factory preset values as the writer writes them.

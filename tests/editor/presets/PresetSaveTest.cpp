@@ -12,7 +12,9 @@ using Names = std::vector<std::string>;
 
 class PresetSaveTest : public PresetTest {
 protected:
-    static juce::File temporaryFile() { return presetsFile().getSiblingFile(presetsFile().getFileName() + ".tmp"); }
+    static juce::File temporaryFile() {
+        return presetsFile().getSiblingFile(presetsFile().getFileName() + ".tmp");
+    }
 };
 
 /// What stands in the way of a save, and the reason the user reads. Placing
@@ -103,11 +105,12 @@ TEST_F(PresetSaveTest, ASaveKeepsWhatTheFileHoldsBesidesThisInstancesPresets) {
     // Another host's instance saved since, converting the legacy preset and adding one of its own.
     const std::string legacyConverted = Header("Legacy") + "1 1 0 0 0 0\n0 0 0 0 0\n";
     const std::string theirs = Header("Theirs") + kClicksRows;
-    writePresets(legacyConverted + Header("Mine") + kClicksRows + Header("Also mine") + kVinylCleanRows + theirs +
-                 foreign + unreadable);
+    writePresets(legacyConverted + Header("Mine") + kClicksRows + Header("Also mine") + kVinylCleanRows +
+                 theirs + foreign + unreadable);
 
     ASSERT_TRUE(in.mgr->saveAsUserPreset("New"));
-    const std::string own = legacyConverted + Header("Mine") + kClicksRows + Header("Also mine") + kVinylCleanRows;
+    const std::string own =
+        legacyConverted + Header("Mine") + kClicksRows + Header("Also mine") + kVinylCleanRows;
     EXPECT_EQ(presetsText(), own + Header("New") + kVinylCleanRows + theirs + foreign + unreadable);
     EXPECT_FALSE(temporaryFile().exists());
 
