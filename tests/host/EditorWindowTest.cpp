@@ -46,8 +46,9 @@ xin::Input& Down(xin::Input& input, int items) {
 }
 
 // Items of the preset menu from the top: the factory and user submenus, then
-// the commands.
-constexpr int kSaveAsItem = 3;
+// the commands. The keys pass over what cannot be chosen: an empty submenu,
+// a disabled command.
+constexpr int kSaveAsItem = 2; ///< with no user presets yet
 constexpr int kClicksPreset = 3; ///< in the factory submenu
 
 class EditorWindow : public testing::Test {
@@ -114,7 +115,8 @@ TEST_F(EditorWindow, APresetSavedInOneInstanceAppearsInTheOther) {
         next.Click(Centre(other, kNextButton));
     }
     next.Wait(kPollMs).Play();
-    EXPECT_EQ(theirs.getValue(), saved);
+    // The presets file keeps values as text, to a few places.
+    EXPECT_NEAR(theirs.getValue(), saved, 1e-4);
 }
 
 TEST_F(EditorWindow, OpensAndClosesCleanlyWhileAudioRunsAndTheRateChanges) {
