@@ -48,7 +48,7 @@ xin::Input& Down(xin::Input& input, int items) {
 // Items of the preset menu from the top: the factory and user submenus, then
 // the commands. The keys pass over what cannot be chosen: an empty submenu,
 // a disabled command.
-constexpr int kSaveAsItem = 2; ///< with no user presets yet
+constexpr int kSaveAsItem = 2;   ///< with no user presets yet
 constexpr int kClicksPreset = 3; ///< in the factory submenu
 
 class EditorWindow : public testing::Test {
