@@ -51,7 +51,7 @@ xin::Input& Down(xin::Input& input, int items) {
 constexpr int kSaveAsItem = 2;   ///< with no user presets yet
 constexpr int kClicksPreset = 3; ///< in the factory submenu
 
-class EditorWindow : public testing::Test {
+class EditorInAWindow : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(xin::Available()) << "the test display has no test extension";
@@ -66,7 +66,7 @@ protected:
     rig::LiveSession session;
 };
 
-TEST_F(EditorWindow, ADraggedKnobAndATypedValueReachTheHost) {
+TEST_F(EditorInAWindow, ADraggedKnobAndATypedValueReachTheHost) {
     auto& thresh = rig::Param(*session.plugin, "Click thresh");
     const float before = thresh.getValue();
     const auto knob = Centre(session, kClickThreshKnob);
@@ -83,7 +83,7 @@ TEST_F(EditorWindow, ADraggedKnobAndATypedValueReachTheHost) {
     EXPECT_GT(session.ears->Changes(kClickTime), 0);
 }
 
-TEST_F(EditorWindow, ChoosingClicksGivesTheHostTheLatencyOfClickRepairAlone) {
+TEST_F(EditorInAWindow, ChoosingClicksGivesTheHostTheLatencyOfClickRepairAlone) {
     ASSERT_NE(session.plugin->getLatencySamples(), kLatencyClicksAt48k);
     // Into the factory submenu, which opens on its first preset, and down.
     xin::Input input;
@@ -93,7 +93,7 @@ TEST_F(EditorWindow, ChoosingClicksGivesTheHostTheLatencyOfClickRepairAlone) {
     EXPECT_EQ(rig::Param(*session.plugin, "Crack enable").getValue(), 0.0f);
 }
 
-TEST_F(EditorWindow, APresetSavedInOneInstanceAppearsInTheOther) {
+TEST_F(EditorInAWindow, APresetSavedInOneInstanceAppearsInTheOther) {
     rig::LiveSession other;
     ASSERT_TRUE(other.Ok());
     other.OpenEditor({0, 400});
@@ -119,7 +119,7 @@ TEST_F(EditorWindow, APresetSavedInOneInstanceAppearsInTheOther) {
     EXPECT_NEAR(theirs.getValue(), saved, 1e-4);
 }
 
-TEST_F(EditorWindow, OpensAndClosesCleanlyWhileAudioRunsAndTheRateChanges) {
+TEST_F(EditorInAWindow, OpensAndClosesCleanlyWhileAudioRunsAndTheRateChanges) {
     constexpr double kRates[] = {44100.0, 96000.0, 48000.0, 88200.0};
     constexpr int kRounds = 12;
     for (int round = 0; round < kRounds; ++round) {
