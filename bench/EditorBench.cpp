@@ -2,11 +2,16 @@
 // its first frame drawn), and one refresh of the open editor with the click
 // display four seconds wide and full of damage, painting included: every
 // timer of the window ticks once (the parameter poll, the meters, the tool
-// bar, the display reading its events) and the whole editor is drawn, more
-// than a refresh ever repaints. The processor is the plug-in's own, made as
-// the wrapper makes it; the display's clock is stepped with the audio, so that
-// the four seconds are those of the music.
+// bar, the display reading its events), then what a tick repaints is drawn:
+// the window under the click display, the meters and the peak readouts, as
+// the window draws them, through every component over those areas. For
+// scale, the same tick with the whole window drawn. The processor is the
+// plug-in's own, made as the wrapper makes it; the display's clock is stepped
+// with the audio, so that the four seconds are those of the music.
 
+#include "display/OvMeterBar.h"
+#include "display/OvPeakText.h"
+#include "display/RestClickView.h"
 #include "display/highResSeconds.h"
 #include "processor/OvProcessor.h"
 
@@ -100,14 +105,40 @@ std::vector<juce::Timer*> TimersOf(juce::Component& root) {
     return timers;
 }
 
+/// The areas of the editor that a tick repaints: the click display, the
+/// meters and the peak readouts.
+juce::RectangleList<int> TickedAreas(juce::Component& editor) {
+    juce::RectangleList<int> areas;
+    std::vector<juce::Component*> pending{&editor};
+    while (!pending.empty()) {
+        auto* c = pending.back();
+        pending.pop_back();
+        const bool ticked = dynamic_cast<RestClickView*>(c) != nullptr ||
+                            dynamic_cast<OvMeterBar*>(c) != nullptr ||
+                            dynamic_cast<OvPeakText*>(c) != nullptr;
+        if (ticked) {
+            areas.add(editor.getLocalArea(c, c->getLocalBounds()));
+        }
+        for (auto* child : c->getChildren()) {
+            pending.push_back(child);
+        }
+    }
+    return areas;
+}
+
 void Tick(const std::vector<juce::Timer*>& timers) {
     for (auto* timer : timers) {
         timer->timerCallback();
     }
 }
 
-void Draw(juce::Component& editor, juce::Image& frame) {
+/// Draws the editor within `areas` (all of it when empty), as the window
+/// repaints them.
+void Draw(juce::Component& editor, juce::Image& frame, const juce::RectangleList<int>& areas = {}) {
     juce::Graphics g(frame);
+    if (!areas.isEmpty()) {
+        g.reduceClipRegion(areas);
+    }
     editor.paintEntireComponent(g, true);
 }
 
@@ -125,7 +156,9 @@ void EditorOpen(benchmark::State& state) {
     }
 }
 
-void EditorTick(benchmark::State& state) {
+/// One tick with the display full, drawing what it repaints, or the whole
+/// editor when `wholeWindow` is set.
+void RunTicks(benchmark::State& state, bool wholeWindow) {
     auto processor = MakeProcessor();
     std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditorIfNeeded());
     if (editor == nullptr) {
@@ -133,6 +166,7 @@ void EditorTick(benchmark::State& state) {
         return;
     }
     const auto timers = TimersOf(*editor);
+    const auto areas = wholeWindow ? juce::RectangleList<int>() : TickedAreas(*editor);
     juce::Image frame(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
     Feeder feeder;
     for (int t = 0; t < kDisplaySeconds * 1000 / kTickMs; ++t) {
@@ -144,12 +178,21 @@ void EditorTick(benchmark::State& state) {
         feeder.Play(*processor);
         state.ResumeTiming();
         Tick(timers);
-        Draw(*editor, frame);
+        Draw(*editor, frame, areas);
     }
+}
+
+void EditorTick(benchmark::State& state) {
+    RunTicks(state, false);
+}
+
+void EditorTickWholeWindow(benchmark::State& state) {
+    RunTicks(state, true);
 }
 
 BENCHMARK(EditorOpen)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(EditorTick)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(EditorTickWholeWindow)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 void PrintFigures(const FastestReporter& r) {
     std::printf("\nEditor, fastest of %d runs:\n", kRepetitions);
@@ -157,6 +200,7 @@ void PrintFigures(const FastestReporter& r) {
                 r.Fastest("EditorOpen"), kOpenTargetMs);
     std::printf("  tick with a full %d s display, drawn: %7.2f ms (target under %.0f ms)\n", kDisplaySeconds,
                 r.Fastest("EditorTick"), kTickTargetMs);
+    std::printf("  the same, the whole window drawn:   %7.2f ms\n", r.Fastest("EditorTickWholeWindow"));
 }
 
 } // namespace

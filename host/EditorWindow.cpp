@@ -6,6 +6,9 @@ const juce::Colour kWindowColour{0xff202020};
 /// How often the window tries to become active while the display has not yet
 /// shown it.
 constexpr int kActivateRetryMs = 20;
+/// A window manager may refuse to hand over the focus; then the window stops
+/// asking, rather than raise itself over the user's other windows for ever.
+constexpr int kActivateAttempts = 250;
 
 } // namespace
 
@@ -36,7 +39,7 @@ void EditorWindow::timerCallback() {
     if (peer == nullptr) {
         return;
     }
-    if (peer->isFocused()) {
+    if (peer->isFocused() || ++activateAttempts_ > kActivateAttempts) {
         stopTimer();
         return;
     }

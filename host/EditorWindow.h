@@ -36,6 +36,7 @@ private:
 
     juce::AudioProcessorEditor* editor_ = nullptr; ///< owned by the window as its content
     bool hasPluginEditor_ = false;
+    int activateAttempts_ = 0;
 
     JUCE_DECLARE_NON_COPYABLE(EditorWindow)
 };

@@ -1,7 +1,5 @@
 #include "host/LiveSession.h"
 
-#include "host/XInput.h"
-
 #include <gtest/gtest.h>
 
 namespace rig {
@@ -14,6 +12,10 @@ constexpr float kClickAmp = 0.6f;
 constexpr size_t kClickSpacing = 4800;
 /// How long a new window may take to show and take the keyboard.
 constexpr int kShowTimeoutMs = 5000;
+
+void RunMessageLoop(int ms) {
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+}
 
 /// Music with a click every tenth of a second at 48 kHz, so that the display
 /// and the meters have something to show.
@@ -87,10 +89,10 @@ void LiveSession::OpenEditor(juce::Point<int> topLeft) {
         if (peer != nullptr && peer->isFocused()) {
             break;
         }
-        xin::Settle(10);
+        RunMessageLoop(10);
     }
     // The editor draws its first frames.
-    xin::Settle(200);
+    RunMessageLoop(200);
 }
 
 void LiveSession::CloseEditor() {

@@ -98,6 +98,10 @@ Input& Input::Click(juce::Point<int> at, int button) {
     return MoveTo(at).Press(button).Release(button);
 }
 
+Input& Input::DoubleClick(juce::Point<int> at) {
+    return Click(at).Press().Release();
+}
+
 Input& Input::Drag(juce::Point<int> from, juce::Point<int> to, int steps) {
     MoveTo(from).Press();
     for (int i = 1; i <= steps; ++i) {

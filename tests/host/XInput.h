@@ -32,6 +32,7 @@ public:
     Input& Press(int button = 1);
     Input& Release(int button = 1);
     Input& Click(juce::Point<int> at, int button = 1);
+    Input& DoubleClick(juce::Point<int> at);
     /// Presses at `from`, moves to `to` in `steps` even steps, releases there.
     Input& Drag(juce::Point<int> from, juce::Point<int> to, int steps = 10);
     /// A key by its X keysym (XK_Return, XK_Escape, XK_Down, ...), pressed

@@ -46,11 +46,12 @@ xin::Input& Down(xin::Input& input, int items) {
 }
 
 // Items of the preset menu from the top: the factory and user submenus, then
-// the commands.
-constexpr int kSaveAsItem = 3;
+// the commands. The keys pass over what cannot be chosen: an empty submenu,
+// a disabled command.
+constexpr int kSaveAsItem = 2;   ///< with no user presets yet
 constexpr int kClicksPreset = 3; ///< in the factory submenu
 
-class EditorWindow : public testing::Test {
+class EditorInAWindow : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(xin::Available()) << "the test display has no test extension";
@@ -65,9 +66,7 @@ protected:
     rig::LiveSession session;
 };
 
-// Fails through the built window: the typed value and the second instance
-// do not yet reach the host; to be mended.
-TEST_F(EditorWindow, DISABLED_ADraggedKnobAndATypedValueReachTheHost) {
+TEST_F(EditorInAWindow, ADraggedKnobAndATypedValueReachTheHost) {
     auto& thresh = rig::Param(*session.plugin, "Click thresh");
     const float before = thresh.getValue();
     const auto knob = Centre(session, kClickThreshKnob);
@@ -78,12 +77,13 @@ TEST_F(EditorWindow, DISABLED_ADraggedKnobAndATypedValueReachTheHost) {
     EXPECT_EQ(session.ears->GestureEnds(kClickThresh), 1);
 
     auto& time = rig::Param(*session.plugin, "Click time");
-    xin::Input().Click(Centre(session, kClickTimeText)).Type("5").Key(XK_Return).Wait(kPollMs).Play();
+    // A double click selects the whole value, which the typing replaces.
+    xin::Input().DoubleClick(Centre(session, kClickTimeText)).Type("5").Key(XK_Return).Wait(kPollMs).Play();
     EXPECT_EQ(time.getText(time.getValue(), 64), "5");
     EXPECT_GT(session.ears->Changes(kClickTime), 0);
 }
 
-TEST_F(EditorWindow, ChoosingClicksGivesTheHostTheLatencyOfClickRepairAlone) {
+TEST_F(EditorInAWindow, ChoosingClicksGivesTheHostTheLatencyOfClickRepairAlone) {
     ASSERT_NE(session.plugin->getLatencySamples(), kLatencyClicksAt48k);
     // Into the factory submenu, which opens on its first preset, and down.
     xin::Input input;
@@ -93,9 +93,7 @@ TEST_F(EditorWindow, ChoosingClicksGivesTheHostTheLatencyOfClickRepairAlone) {
     EXPECT_EQ(rig::Param(*session.plugin, "Crack enable").getValue(), 0.0f);
 }
 
-// Fails through the built window: the typed value and the second instance
-// do not yet reach the host; to be mended.
-TEST_F(EditorWindow, DISABLED_APresetSavedInOneInstanceAppearsInTheOther) {
+TEST_F(EditorInAWindow, APresetSavedInOneInstanceAppearsInTheOther) {
     rig::LiveSession other;
     ASSERT_TRUE(other.Ok());
     other.OpenEditor({0, 400});
@@ -117,10 +115,11 @@ TEST_F(EditorWindow, DISABLED_APresetSavedInOneInstanceAppearsInTheOther) {
         next.Click(Centre(other, kNextButton));
     }
     next.Wait(kPollMs).Play();
-    EXPECT_EQ(theirs.getValue(), saved);
+    // The presets file keeps values as text, to a few places.
+    EXPECT_NEAR(theirs.getValue(), saved, 1e-4);
 }
 
-TEST_F(EditorWindow, OpensAndClosesCleanlyWhileAudioRunsAndTheRateChanges) {
+TEST_F(EditorInAWindow, OpensAndClosesCleanlyWhileAudioRunsAndTheRateChanges) {
     constexpr double kRates[] = {44100.0, 96000.0, 48000.0, 88200.0};
     constexpr int kRounds = 12;
     for (int round = 0; round < kRounds; ++round) {
