@@ -173,15 +173,15 @@ class WalkThrough : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(xin::Available()) << "the test display has no test extension";
-        ASSERT_TRUE(session.Ok());
-        session.StartAudio();
-        session.OpenEditor();
-        ASSERT_NE(session.window, nullptr);
-        ASSERT_TRUE(session.window->HasPluginEditor());
+        ASSERT_TRUE(live.Ok());
+        live.StartAudio();
+        live.OpenEditor();
+        ASSERT_NE(live.window, nullptr);
+        ASSERT_TRUE(live.window->HasPluginEditor());
     }
 
     /// A point of the editor on the screen, at the editor's scale.
-    juce::Point<int> At(juce::Point<int> p) const { return session.OnScreen(p.x * scale, p.y * scale); }
+    juce::Point<int> At(juce::Point<int> p) const { return live.OnScreen(p.x * scale, p.y * scale); }
     juce::Point<int> At(const Area& a) const { return At(a.Centre()); }
 
     /// A point of the content of the window with this title, found when the
@@ -206,15 +206,15 @@ protected:
         return input;
     }
 
-    juce::AudioProcessorParameter& Param(const char* name) { return rig::Param(*session.plugin, name); }
+    juce::AudioProcessorParameter& Param(const char* name) { return rig::Param(*live.plugin, name); }
     juce::String Text(const char* name) {
         auto& p = Param(name);
         return p.getText(p.getValue(), 64);
     }
-    int Latency() const { return session.plugin->getLatencySamples(); }
+    int Latency() const { return live.plugin->getLatencySamples(); }
 
-    UserFolder folder; // before the session: the plug-in reads its preferences when it is made
-    rig::LiveSession session;
+    UserFolder folder; // first: the plug-in reads its preferences when it is made
+    rig::LiveSession live;
     Shots shots;
     int scale = 1;
 };
@@ -230,8 +230,8 @@ TEST_F(WalkThrough, EveryControlOfTheWindowWithRealEvents) {
     xin::Input input;
     Drag(input, kClickThreshKnob, kKnobDragPixels).Wait(kPollMs).Play();
     EXPECT_GT(Param("Click thresh").getValue(), threshBefore);
-    EXPECT_EQ(session.ears->GestureBegins(3), 1);
-    EXPECT_EQ(session.ears->GestureEnds(3), 1);
+    EXPECT_EQ(live.ears->GestureBegins(3), 1);
+    EXPECT_EQ(live.ears->GestureEnds(3), 1);
     EXPECT_EQ(UserFolder::ShownPresetName(), "Vinyl Clean*");
     shots.Take("knob-turned");
     input.Click(At(kUndoButton)).Wait(kPollMs).Play();
@@ -355,8 +355,8 @@ TEST_F(WalkThrough, EveryControlOfTheWindowWithRealEvents) {
     input.Click(In(kPrefs, kPrefsOkButton)).Wait(kPollMs * 2).Play();
     EXPECT_TRUE(xin::WindowNamed(kPrefs).isEmpty()) << "OK closes the preferences";
     scale = 2;
-    EXPECT_EQ(session.window->Editor().getWidth(), kEditorWidth * scale);
-    EXPECT_EQ(session.window->Editor().getHeight(), kEditorHeight * scale);
+    EXPECT_EQ(live.window->Editor().getWidth(), kEditorWidth * scale);
+    EXPECT_EQ(live.window->Editor().getHeight(), kEditorHeight * scale);
     shots.Take("scaled-200");
     // The controls answer where they are drawn.
     input.Click(At(kBypassButton)).Wait(kPollMs).Play();
@@ -373,7 +373,7 @@ TEST_F(WalkThrough, EveryControlOfTheWindowWithRealEvents) {
 
     // What the pass chose stays in the preferences, written when the
     // plug-in goes.
-    session.Unload();
+    live.Unload();
     const auto prefs = UserFolder::Prefs();
     EXPECT_EQ(prefs->getIntValue("ClickHorizAxis", -1), 2);
     EXPECT_EQ(prefs->getIntValue("ClickVertAxis", -1), 1);
