@@ -62,6 +62,7 @@ constexpr Area kManagerOkButton{256, 368, 72, 24};
 constexpr juce::Point<int> kScaleChooser{266, 13};
 constexpr Area kPrefsOkButton{296, 87, 80, 24};
 
+constexpr int kClickThreshIndex = 3; ///< among the host's parameters
 constexpr int kKnobDragPixels = 40;
 /// The tool bar and the editor poll every 100 ms and 50 ms.
 constexpr int kPollMs = 300;
@@ -230,8 +231,8 @@ TEST_F(WalkThrough, EveryControlOfTheWindowWithRealEvents) {
     xin::Input input;
     Drag(input, kClickThreshKnob, kKnobDragPixels).Wait(kPollMs).Play();
     EXPECT_GT(Param("Click thresh").getValue(), threshBefore);
-    EXPECT_EQ(live.ears->GestureBegins(3), 1);
-    EXPECT_EQ(live.ears->GestureEnds(3), 1);
+    EXPECT_EQ(live.ears->GestureBegins(kClickThreshIndex), 1);
+    EXPECT_EQ(live.ears->GestureEnds(kClickThreshIndex), 1);
     EXPECT_EQ(UserFolder::ShownPresetName(), "Vinyl Clean*");
     shots.Take("knob-turned");
     input.Click(At(kUndoButton)).Wait(kPollMs).Play();
