@@ -31,6 +31,7 @@
 #include "widgets/BitmapFont.h"
 #include "widgets/ImageStrip.h"
 #include "widgets/OvBackgroundImageComponent.h"
+#include "widgets/OvCachedImageComponent.h"
 #include "widgets/OvEditText.h"
 #include "widgets/OvImageButton.h"
 #include "widgets/OvImageKnob.h"
@@ -199,7 +200,7 @@ private:
     std::vector<float> paramCache;
     OvBackgroundImageComponent background;
     juce::Image panelImage;
-    juce::ImageComponent grid;
+    OvCachedImageComponent grid;
     juce::Image gridImage;
     OvLookAndFeel lookAndFeel;
 

@@ -36,6 +36,30 @@ juce::uint8 Channel(unsigned long pixel, unsigned long mask) {
     return static_cast<juce::uint8>(bits >= 8 ? value >> (bits - 8) : value << (8 - bits));
 }
 
+/// The picture of a drawable's area, or an invalid image when it cannot be read.
+juce::Image Read(Display* display, Drawable drawable, juce::Rectangle<int> area) {
+    XImage* shot =
+        XGetImage(display, drawable, area.getX(), area.getY(), static_cast<unsigned>(area.getWidth()),
+                  static_cast<unsigned>(area.getHeight()), AllPlanes, ZPixmap);
+    if (shot == nullptr) {
+        return {};
+    }
+    juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
+    {
+        const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < area.getHeight(); ++y) {
+            for (int x = 0; x < area.getWidth(); ++x) {
+                const unsigned long p = XGetPixel(shot, x, y);
+                pixels.setPixelColour(x, y,
+                                      juce::Colour(Channel(p, shot->red_mask), Channel(p, shot->green_mask),
+                                                   Channel(p, shot->blue_mask)));
+            }
+        }
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
 } // namespace
 
 bool HostDisplayOpen(juce::String& error) {
@@ -67,26 +91,18 @@ juce::Image HostDisplayGrab(const juce::Component& component) {
     const auto area = (peer->getComponent().getLocalArea(&component, component.getLocalBounds()).toDouble() *
                        peer->getPlatformScaleFactor())
                           .getSmallestIntegerContainer();
-    XImage* shot = XGetImage(connection.display, window, area.getX(), area.getY(),
-                             static_cast<unsigned>(area.getWidth()), static_cast<unsigned>(area.getHeight()),
-                             AllPlanes, ZPixmap);
-    if (shot == nullptr) {
+    return Read(connection.display, window, area);
+}
+
+juce::Image HostDisplayGrabScreen(juce::Rectangle<int> area) {
+    Connection connection;
+    if (connection.display == nullptr) {
         return {};
     }
-    juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-    {
-        const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < area.getHeight(); ++y) {
-            for (int x = 0; x < area.getWidth(); ++x) {
-                const unsigned long p = XGetPixel(shot, x, y);
-                pixels.setPixelColour(x, y,
-                                      juce::Colour(Channel(p, shot->red_mask), Channel(p, shot->green_mask),
-                                                   Channel(p, shot->blue_mask)));
-            }
-        }
-    }
-    XDestroyImage(shot);
-    return image;
+    Display* display = connection.display;
+    const int screen = DefaultScreen(display);
+    area = area.getIntersection({DisplayWidth(display, screen), DisplayHeight(display, screen)});
+    return area.isEmpty() ? juce::Image() : Read(display, DefaultRootWindow(display), area);
 }
 
 #else
@@ -101,6 +117,10 @@ juce::Image HostDisplayGrab(const juce::Component& component) {
     return component.isShowing() ? const_cast<juce::Component&>(component).createComponentSnapshot(
                                        component.getLocalBounds(), true)
                                  : juce::Image();
+}
+
+juce::Image HostDisplayGrabScreen(juce::Rectangle<int>) {
+    return {};
 }
 
 #endif

@@ -18,3 +18,9 @@ bool HostDisplayOpen(juce::String& error);
 /// child windows (a plug-in's view) included; an invalid image when it is not
 /// on the screen or cannot be read.
 juce::Image HostDisplayGrab(const juce::Component& component);
+
+/// What the screen shows within `area` (screen pixels), whichever program's
+/// windows are there; an invalid image when it cannot be read. Any thread:
+/// it reads the display on a connection of its own. Where there is no X, an
+/// invalid image.
+juce::Image HostDisplayGrabScreen(juce::Rectangle<int> area);

@@ -51,7 +51,9 @@ void drawPaneGrid(juce::Graphics& g, const Box& p, const char* channel) {
     }
     g.setColour(palette::gridBorder);
     g.drawRect(p.x - 1, p.y - 1, p.w + 2, p.h + 2, 1);
-    // The channel's name in the top left corner, where the capitals start two rows in.
+    // The channel's name in the top left corner, where the capitals start two
+    // rows in, as legible as the scales beside the pane.
+    g.setColour(palette::scaleText);
     drawLabel(g, channel, p.x + 3, p.y);
 }
 

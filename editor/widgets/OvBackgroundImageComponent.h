@@ -3,11 +3,11 @@
 /// text that is being typed and releases the keyboard focus, as a click
 /// outside a text field does elsewhere. Message thread only.
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "widgets/OvCachedImageComponent.h"
 
 class OvEditor;
 
-class OvBackgroundImageComponent : public juce::ImageComponent {
+class OvBackgroundImageComponent : public OvCachedImageComponent {
 public:
     /// `editor` is the owner, not owned; may be null.
     explicit OvBackgroundImageComponent(OvEditor* editor);

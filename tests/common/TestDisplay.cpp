@@ -60,7 +60,7 @@ pid_t startServer(const std::string& display) {
     const std::string reportFd = std::to_string(report[1]);
     const char* const argv[] = {"Xvfb",     display.c_str(), "-displayfd", reportFd.c_str(),
                                 "-noreset", "-nolisten",     "tcp",        "-screen",
-                                "0",        "1280x1024x24",  nullptr};
+                                "0",        "1920x1200x24",  nullptr};
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {

@@ -12,6 +12,7 @@
 #include "support/OvLog.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -419,10 +420,13 @@ TEST_F(PelEditorTest, AProcessorThatNeverBuiltItsEffectStillOpensItsEditor) {
 
 TEST_F(PelEditorTest, TheWholeEditorIsDrawnFromTheArtwork) {
     PelEditor& e = open();
-    // A second of a tone with clicks and crackle, shown as the timers show it.
+    // A second of a quiet tone with clicks and crackle, shown as the timers
+    // show it. (On a loud tone clicks of this size do not stand out of the
+    // tone's own variance: the click remover leaves them, and the crackle
+    // remover reports them as crackle.)
     Prepare(*processor, 2, 48000.0);
-    sig::Signal tone = sig::Sine(48000, 440.0, 48000.0, 0.3);
-    sig::AddClicks(tone, {12000, 30000}, 0.6f);
+    sig::Signal tone = sig::Sine(48000, 200.0, 48000.0, 0.1);
+    sig::AddClicks(tone, {12000, 30000}, 0.5f);
     sig::AddCrackle(tone, 20000, 96, 0.1f, 7);
     Play(*processor, {tone, tone});
     e.timerCallback();
@@ -440,6 +444,16 @@ TEST_F(PelEditorTest, TheWholeEditorIsDrawnFromTheArtwork) {
             ASSERT_EQ(shot.getPixelAt(x, y).getAlpha(), 255) << x << ", " << y;
         }
     }
+    // Over the grid, the clicks stand in red and the crackle in yellow.
+    const juce::Rectangle<int> display = e.getClickView().getBounds();
+    std::map<juce::uint32, int> seen;
+    for (int y = display.getY(); y < display.getBottom(); ++y) {
+        for (int x = display.getX(); x < display.getRight(); ++x) {
+            ++seen[shot.getPixelAt(x, y).getARGB()];
+        }
+    }
+    EXPECT_GT(seen[RestClickView::kClickColour], 0);
+    EXPECT_GT(seen[RestClickView::kCrackleColour], 0);
 }
 
 } // namespace

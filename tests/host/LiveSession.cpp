@@ -73,9 +73,14 @@ LiveSession::LiveSession(double sampleRate) {
 }
 
 LiveSession::~LiveSession() {
+    Unload();
+}
+
+void LiveSession::Unload() {
     CloseEditor();
     player_.reset();
     ears.reset();
+    plugin.reset();
 }
 
 void LiveSession::OpenEditor(juce::Point<int> topLeft) {

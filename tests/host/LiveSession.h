@@ -53,6 +53,9 @@ public:
 
     void StartAudio();
     void StopAudio();
+    /// Closes the editor, stops the audio and deletes the plug-in, as a
+    /// workstation does when its user removes the insert.
+    void Unload();
     /// Stops the audio, prepares the plug-in for the new rate and plays again,
     /// as a workstation does when the session's rate changes.
     void ChangeRate(double sampleRate);

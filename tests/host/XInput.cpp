@@ -5,6 +5,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <X11/Xutil.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -43,6 +45,37 @@ unsigned long SymbolFor(char c) {
     }
 }
 
+/// Each shown top-level window with its title, as the display has them
+/// (without a window manager, the root window's children are the programs'
+/// own windows).
+template <typename Visit>
+void ForEachShownWindow(Display* display, Visit visit) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+        return;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+            attributes.map_state != IsViewable) {
+            continue;
+        }
+        // The framework stores titles as UTF-8, which XFetchName does not return.
+        XTextProperty name{};
+        const bool named = XGetWMName(display, children[i], &name) != 0 && name.value != nullptr;
+        const std::string_view title =
+            named ? std::string_view(reinterpret_cast<const char*>(name.value), name.nitems)
+                  : std::string_view();
+        visit(title, juce::Rectangle<int>(attributes.x, attributes.y, attributes.width, attributes.height));
+        if (name.value != nullptr) {
+            XFree(name.value);
+        }
+    }
+    XFree(children);
+}
+
 void Pause(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -79,23 +112,56 @@ void Settle(int ms) {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
 }
 
+juce::Rectangle<int> WindowNamed(std::string_view title) {
+    const Connection connection;
+    juce::Rectangle<int> found;
+    if (connection.display != nullptr) {
+        ForEachShownWindow(connection.display, [&](std::string_view name, juce::Rectangle<int> area) {
+            if (name == title) {
+                found = area;
+            }
+        });
+    }
+    return found;
+}
+
+juce::Rectangle<int> ShownArea() {
+    const Connection connection;
+    juce::Rectangle<int> shown;
+    if (connection.display != nullptr) {
+        ForEachShownWindow(connection.display, [&](std::string_view, juce::Rectangle<int> area) {
+            shown = shown.isEmpty() ? area : shown.getUnion(area);
+        });
+    }
+    return shown;
+}
+
 Input& Input::MoveTo(juce::Point<int> at) {
-    steps_.push_back({Step::Kind::move, at});
+    steps_.push_back({.kind = Step::Kind::move, .at = at});
+    return *this;
+}
+
+Input& Input::MoveTo(Where where) {
+    steps_.push_back({.kind = Step::Kind::move, .where = std::move(where)});
     return *this;
 }
 
 Input& Input::Press(int button) {
-    steps_.push_back({Step::Kind::press, {}, static_cast<unsigned long>(button)});
+    steps_.push_back({.kind = Step::Kind::press, .value = static_cast<unsigned long>(button)});
     return *this;
 }
 
 Input& Input::Release(int button) {
-    steps_.push_back({Step::Kind::release, {}, static_cast<unsigned long>(button)});
+    steps_.push_back({.kind = Step::Kind::release, .value = static_cast<unsigned long>(button)});
     return *this;
 }
 
 Input& Input::Click(juce::Point<int> at, int button) {
     return MoveTo(at).Press(button).Release(button);
+}
+
+Input& Input::Click(Where where, int button) {
+    return MoveTo(std::move(where)).Press(button).Release(button);
 }
 
 Input& Input::DoubleClick(juce::Point<int> at) {
@@ -111,7 +177,7 @@ Input& Input::Drag(juce::Point<int> from, juce::Point<int> to, int steps) {
 }
 
 Input& Input::Key(unsigned long keysym) {
-    steps_.push_back({Step::Kind::key, {}, keysym});
+    steps_.push_back({.kind = Step::Kind::key, .value = keysym});
     return *this;
 }
 
@@ -123,7 +189,12 @@ Input& Input::Type(std::string_view text) {
 }
 
 Input& Input::Wait(int ms) {
-    steps_.push_back({Step::Kind::wait, {}, static_cast<unsigned long>(ms)});
+    steps_.push_back({.kind = Step::Kind::wait, .value = static_cast<unsigned long>(ms)});
+    return *this;
+}
+
+Input& Input::Then(std::function<void()> action) {
+    steps_.push_back({.kind = Step::Kind::action, .action = std::move(action)});
     return *this;
 }
 
@@ -139,9 +210,11 @@ bool Input::Play() {
             }
             Display* display = connection.display;
             switch (step.kind) {
-            case Step::Kind::move:
-                XTestFakeMotionEvent(display, -1, step.at.x, step.at.y, CurrentTime);
+            case Step::Kind::move: {
+                const juce::Point<int> at = step.where ? step.where() : step.at;
+                XTestFakeMotionEvent(display, -1, at.x, at.y, CurrentTime);
                 break;
+            }
             case Step::Kind::press:
                 XTestFakeButtonEvent(display, static_cast<unsigned>(step.value), True, CurrentTime);
                 break;
@@ -153,6 +226,9 @@ bool Input::Play() {
                 break;
             case Step::Kind::wait:
                 Pause(static_cast<int>(step.value));
+                break;
+            case Step::Kind::action:
+                step.action();
                 break;
             }
             XSync(display, False);

@@ -10,10 +10,12 @@
 /// The events are sent from a thread of their own, a moment apart, while the
 /// message thread keeps running its loop: a menu or dialog that the editor
 /// runs modally, nested in that loop, gets the keys that follow the click that
-/// opened it. Points are in screen pixels. Message thread only.
+/// opened it. Points are in screen pixels. Message thread only, but for the
+/// look-ups of windows, which any thread may make.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -25,13 +27,25 @@ bool Available();
 /// Runs the message loop for `ms` milliseconds.
 void Settle(int ms);
 
+/// The screen rectangle of the shown top-level window with this title, of
+/// any program on the display; empty when there is none.
+juce::Rectangle<int> WindowNamed(std::string_view title);
+/// The smallest rectangle around every shown top-level window.
+juce::Rectangle<int> ShownArea();
+
 class Input {
 public:
+    /// A point found when its step is played, on the sending thread: in a
+    /// window that the sequence opens. It must not touch components.
+    using Where = std::function<juce::Point<int>()>;
+
     Input& MoveTo(juce::Point<int> at);
+    Input& MoveTo(Where where);
     /// Buttons: 1 left, 2 middle, 3 right.
     Input& Press(int button = 1);
     Input& Release(int button = 1);
     Input& Click(juce::Point<int> at, int button = 1);
+    Input& Click(Where where, int button = 1);
     Input& DoubleClick(juce::Point<int> at);
     /// Presses at `from`, moves to `to` in `steps` even steps, releases there.
     Input& Drag(juce::Point<int> from, juce::Point<int> to, int steps = 10);
@@ -42,6 +56,10 @@ public:
     Input& Type(std::string_view text);
     /// A pause, for a window to open or a timer to tick.
     Input& Wait(int ms);
+    /// Runs `action` between two events, on the sending thread, while a menu
+    /// or dialog that the sequence opened may be showing: to look at the
+    /// screen. It must not touch components.
+    Input& Then(std::function<void()> action);
 
     /// Sends the events in order and returns once the windows have taken
     /// them; false when the display cannot be reached.
@@ -49,9 +67,11 @@ public:
 
 private:
     struct Step {
-        enum class Kind { move, press, release, key, wait } kind;
+        enum class Kind { move, press, release, key, wait, action } kind;
         juce::Point<int> at{};
         unsigned long value = 0; ///< button, keysym, or milliseconds to wait
+        Where where{};           ///< for a move: the point, found when it is played
+        std::function<void()> action{};
     };
     std::vector<Step> steps_;
 };
