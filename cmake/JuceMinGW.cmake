@@ -4,9 +4,8 @@
 # - The package's version file compares the target's pointer width with the
 #   build machine's and refuses a 32-bit target, so its configuration is
 #   included directly.
-# - juce_core is compiled from a copy in the build tree: on 32-bit MinGW its
-#   COM helpers replace the compiler's __uuidof by a stand-in that cannot name
-#   the Windows interfaces, although MinGW's own works at both word sizes.
+# - Two modules are compiled from copies in the build tree, each with one
+#   change (pel_patch_juce_module, below).
 # - The image codecs are the static libpng and libjpeg that scripts/windows
 #   builds into PEL_WINDOWS_DEPS, and MinGW's zlib.
 
@@ -18,32 +17,66 @@ if(NOT EXISTS "${PEL_JUCE_CONFIG}")
 endif()
 include("${PEL_JUCE_CONFIG}")
 
-# The copy of juce_core, and every property of the module that names its folder.
 set(PEL_JUCE_PATCHED ${CMAKE_BINARY_DIR}/juce-modules)
-set(PEL_COM_HEADER ${PEL_JUCE_PATCHED}/juce_core/native/juce_win32_ComSmartPtr.h)
-set(PEL_COM_STAND_IN "(JUCE_MINGW && JUCE_32BIT) || ")
-if(NOT EXISTS ${PEL_COM_HEADER})
-    file(COPY ${JUCE_MODULES_DIR}/juce_core DESTINATION ${PEL_JUCE_PATCHED})
-    file(READ ${PEL_COM_HEADER} comHeader)
-    string(FIND "${comHeader}" "${PEL_COM_STAND_IN}" standInAt)
-    if(standInAt EQUAL -1)
-        message(FATAL_ERROR "${PEL_COM_HEADER} no longer has the condition this build removes")
+
+# Compiles the framework's module MODULE from a copy in the build tree, in
+# whose FILE (a path inside the module) the text OLD, found exactly once,
+# becomes NEW. The copy is made again whenever it differs from that.
+#     pel_patch_juce_module(MODULE FILE OLD NEW)
+function(pel_patch_juce_module module file old new)
+    file(READ ${JUCE_MODULES_DIR}/${module}/${file} original)
+    string(FIND "${original}" "${old}" first)
+    string(FIND "${original}" "${old}" last REVERSE)
+    if(first EQUAL -1 OR NOT first EQUAL last)
+        message(FATAL_ERROR "${JUCE_MODULES_DIR}/${module}/${file} no longer has, once, the text this build replaces")
     endif()
-    string(REPLACE "${PEL_COM_STAND_IN}" "" comHeader "${comHeader}")
-    file(WRITE ${PEL_COM_HEADER} "${comHeader}")
-endif()
-foreach(property INTERFACE_SOURCES INTERFACE_JUCE_MODULE_SOURCES INTERFACE_JUCE_MODULE_HEADERS
-                 INTERFACE_JUCE_MODULE_PATH INTERFACE_INCLUDE_DIRECTORIES)
-    get_target_property(value juce_core ${property})
-    if(value)
-        string(REPLACE "${JUCE_MODULES_DIR}" "${PEL_JUCE_PATCHED}" value "${value}")
-        set_target_properties(juce_core PROPERTIES ${property} "${value}")
+    string(REPLACE "${old}" "${new}" wanted "${original}")
+    set(copy ${PEL_JUCE_PATCHED}/${module})
+    set(current "")
+    if(EXISTS ${copy}/${file})
+        file(READ ${copy}/${file} current)
     endif()
-endforeach()
-# Every module includes <juce_core/juce_core.h> from the one folder that holds
-# them all; this folder comes first for every target. It is no system folder
-# here, since the compiler searches those only after all others; a target that
-# names it again as a system folder still has it as one.
+    if(NOT current STREQUAL wanted)
+        file(REMOVE_RECURSE ${copy})
+        file(COPY ${JUCE_MODULES_DIR}/${module} DESTINATION ${PEL_JUCE_PATCHED})
+        file(WRITE ${copy}/${file} "${wanted}")
+    endif()
+    # Every property of the module that names its folder.
+    foreach(property INTERFACE_SOURCES INTERFACE_JUCE_MODULE_SOURCES INTERFACE_JUCE_MODULE_HEADERS
+                     INTERFACE_JUCE_MODULE_PATH INTERFACE_INCLUDE_DIRECTORIES)
+        get_target_property(value ${module} ${property})
+        if(value)
+            string(REPLACE "${JUCE_MODULES_DIR}" "${PEL_JUCE_PATCHED}" value "${value}")
+            set_target_properties(${module} PROPERTIES ${property} "${value}")
+        endif()
+    endforeach()
+endfunction()
+
+# On 32-bit MinGW the COM helpers replace the compiler's __uuidof by a
+# stand-in that cannot name the Windows interfaces, although MinGW's own works
+# at both word sizes.
+pel_patch_juce_module(juce_core native/juce_win32_ComSmartPtr.h "(JUCE_MINGW && JUCE_32BIT) || " "")
+
+# A window repaints only at the display's vertical blank, which a thread waits
+# for through DXGI. Where the wait fails at once, as under Wine, whose DXGI
+# does not implement it, no window would ever repaint after its first paint:
+# the editor would stand still. There the thread paints at about 60 Hz.
+pel_patch_juce_module(juce_gui_basics native/juce_win32_Windowing.cpp [=[
+            if (output->WaitForVBlank() == S_OK)
+                triggerAsyncUpdate();
+            else
+                Thread::sleep (1);
+]=] [=[
+            if (output->WaitForVBlank() != S_OK)
+                Thread::sleep (16);
+
+            triggerAsyncUpdate();
+]=])
+
+# Every module includes <juce_core/juce_core.h> and its like from the one
+# folder that holds them all; this folder comes first for every target. It is
+# no system folder here, since the compiler searches those only after all
+# others; a target that names it again as a system folder still has it as one.
 include_directories(BEFORE ${PEL_JUCE_PATCHED})
 
 find_path(PEL_PNG_INCLUDE_DIR png.h REQUIRED)

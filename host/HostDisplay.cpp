@@ -112,11 +112,18 @@ bool HostDisplayOpen(juce::String&) {
 }
 
 juce::Image HostDisplayGrab(const juce::Component& component) {
-    // Without X the framework's own snapshot, which shows what the framework
-    // itself drew.
-    return component.isShowing() ? const_cast<juce::Component&>(component).createComponentSnapshot(
-                                       component.getLocalBounds(), true)
-                                 : juce::Image();
+    auto* peer = component.getPeer();
+    if (peer == nullptr || !component.isShowing()) {
+        return {};
+    }
+    // The framework's own snapshot of a component shows only what the
+    // framework drew, not a plug-in's child window: this one is read back
+    // from the system, in the window's logical pixels.
+    const juce::Image window = juce::createSnapshotOfNativeWindow(peer->getNativeHandle());
+    if (!window.isValid()) {
+        return {};
+    }
+    return window.getClippedImage(peer->getComponent().getLocalArea(&component, component.getLocalBounds()));
 }
 
 juce::Image HostDisplayGrabScreen(juce::Rectangle<int>) {

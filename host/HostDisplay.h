@@ -14,9 +14,9 @@
 /// server can be reached.
 bool HostDisplayOpen(juce::String& error);
 
-/// What the screen shows of `component` now, in the screen's own pixels,
-/// child windows (a plug-in's view) included; an invalid image when it is not
-/// on the screen or cannot be read.
+/// What the screen shows of `component` now, in the screen's own pixels (on
+/// Windows, in the window's logical ones), child windows (a plug-in's view)
+/// included; an invalid image when it is not on the screen or cannot be read.
 juce::Image HostDisplayGrab(const juce::Component& component);
 
 /// What the screen shows within `area` (screen pixels), whichever program's

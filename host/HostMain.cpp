@@ -21,8 +21,11 @@
 /// the host is printed, one line each.
 /// --screenshot does the same for a moment, long enough for the display and
 /// the meters to show the music, then saves a picture of the editor as PNG and
-/// exits. Both need a display; scripts/run starts a virtual one where there is
-/// none.
+/// exits. It fails, after saving it, when the picture is mostly of one colour
+/// (an empty window, or the editor without its images), or, while a file
+/// plays, when the window did not change in the last second: an editor that
+/// is not being repainted. Both need a display; scripts/run
+/// starts a virtual one where there is none.
 
 #include "EditorWindow.h"
 #include "HostDisplay.h"
@@ -32,9 +35,11 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
@@ -48,6 +53,14 @@ constexpr double kSilenceRate = 48000.0;
 constexpr int kSilenceChannels = 2;
 /// Long enough for the click display's default second of history to fill.
 constexpr int kScreenshotAfterMs = 2500;
+/// How long before the picture the window is read once more: while a file
+/// plays, a window that is being repainted shows something else by then, as
+/// the click display scrolls.
+constexpr int kStillWindowMs = 1000;
+/// A picture with more of one colour than this shows no editor: an empty or
+/// black window, or the editor without its images (the panel's commonest
+/// colour, the click display's background, covers a quarter of it).
+constexpr double kMaxOneColourShare = 0.75;
 /// Samples that the file reader keeps read ahead of the audio thread.
 constexpr int kReadAheadSamples = 1 << 16;
 
@@ -403,6 +416,36 @@ bool SavePicture(const juce::Image& picture, const juce::File& file) {
     return written && temp.overwriteTargetFileWithTemporary();
 }
 
+/// The share of the picture's pixels that have its commonest colour.
+double CommonestColourShare(const juce::Image& picture) {
+    const juce::Image::BitmapData pixels(picture, juce::Image::BitmapData::readOnly);
+    std::unordered_map<juce::uint32, int> counts;
+    int commonest = 0;
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            commonest = std::max(commonest, ++counts[pixels.getPixelColour(x, y).getARGB()]);
+        }
+    }
+    return commonest / static_cast<double>(pixels.width * pixels.height);
+}
+
+/// Whether two pictures are the same, pixel for pixel.
+bool SamePixels(const juce::Image& a, const juce::Image& b) {
+    if (a.getBounds() != b.getBounds()) {
+        return false;
+    }
+    const juce::Image::BitmapData pixelsA(a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pixelsB(b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < pixelsA.height; ++y) {
+        for (int x = 0; x < pixelsA.width; ++x) {
+            if (pixelsA.getPixelColour(x, y) != pixelsB.getPixelColour(x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 int Live(const Options& options) {
     LoopedFile file;
     if (options.in != juce::File() && !file.Open(options.in)) {
@@ -432,9 +475,15 @@ int Live(const Options& options) {
 
     int exitCode = kExitOk;
     const bool screenshot = options.screenshot != juce::File();
+    juce::Image earlier; ///< the window a moment before the picture, while a file plays
+    if (screenshot && options.in != juce::File()) {
+        juce::Timer::callAfterDelay(kScreenshotAfterMs - kStillWindowMs,
+                                    [&] { earlier = HostDisplayGrab(window->Editor()); });
+    }
     if (screenshot) {
         juce::Timer::callAfterDelay(kScreenshotAfterMs, [&] {
             const auto picture = HostDisplayGrab(window->Editor());
+            // A picture that shows a fault is still written, to be looked at.
             if (!picture.isValid()) {
                 Fail("cannot read the editor's window from the display");
                 exitCode = kExitFailed;
@@ -444,6 +493,16 @@ int Live(const Options& options) {
             } else {
                 std::printf("wrote %s: %d x %d pixels\n", options.screenshot.getFullPathName().toRawUTF8(),
                             picture.getWidth(), picture.getHeight());
+                if (const double share = CommonestColourShare(picture); share > kMaxOneColourShare) {
+                    Fail(juce::String(juce::roundToInt(share * 100.0)) +
+                         " % of the editor's window is of one colour: it was drawn without its images, or "
+                         "not at all");
+                    exitCode = kExitFailed;
+                } else if (earlier.isValid() && SamePixels(earlier, picture)) {
+                    Fail("the editor's window did not change in " + juce::String(kStillWindowMs) +
+                         " ms of playing: it is not being repainted");
+                    exitCode = kExitFailed;
+                }
             }
             messages->stopDispatchLoop();
         });
