@@ -67,6 +67,8 @@ class MemArray {
 
 public:
     MemArray() = default;
+    // T may be a pointer to a structure: the pointer's size is the one meant.
+    // NOLINTNEXTLINE(bugprone-sizeof-expression)
     explicit MemArray(size_t count)
         : data_(count ? static_cast<T*>(MemCalloc(count * sizeof(T))) : nullptr), size_(data_ ? count : 0) {}
     MemArray(MemArray&& other) noexcept
