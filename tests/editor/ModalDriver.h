@@ -63,10 +63,11 @@ template <class C>
 std::vector<C*> Descendants(juce::Component& root) {
     std::vector<C*> found;
     for (juce::Component* child : root.getChildren()) {
-        if (auto* match = dynamic_cast<C*>(child)) {
+        juce::Component& component = *child;
+        if (auto* match = dynamic_cast<C*>(&component)) {
             found.push_back(match);
         }
-        for (C* inner : Descendants<C>(*child)) {
+        for (C* inner : Descendants<C>(component)) {
             found.push_back(inner);
         }
     }
