@@ -12,12 +12,16 @@ constexpr const char* kTag = "OvEditor.cpp";
 } // namespace
 
 OvEditor::OvEditor(OvProcessor* p) : juce::AudioProcessorEditor(p), processor(p) {
-    OvLogInfo(kTag, "OvEditor constructor");
+    if (OvLogGetLevel() >= kOvLogInfo) {
+        OvLogInfo(kTag, "OvEditor constructor");
+    }
     tooltipWindow->setMillisecondsBeforeTipAppears(0);
 }
 
 OvEditor::~OvEditor() {
-    OvLogInfo(kTag, "~OvEditor");
+    if (OvLogGetLevel() >= kOvLogInfo) {
+        OvLogInfo(kTag, "~OvEditor");
+    }
 }
 
 std::unique_ptr<juce::ComponentTraverser> OvEditor::createKeyboardFocusTraverser() {

@@ -8,27 +8,44 @@ int SpectDataBins(const SpectFormat& format) {
     return format.fftSize / 2 + 1;
 }
 
-SpectData* SpectDataCreate(const SpectFormat& format) {
-    SpectData* data = MemNew<SpectData>();
-    if (!data) {
-        return nullptr;
-    }
+bool SpectDataInit(SpectData* data, const SpectFormat& format) {
     data->format = {format.fftSize, std::clamp(format.channels, 0, kSpectMaxRows)};
     data->bins = std::max(SpectDataBins(format), 0);
+    data->fresh = false;
     TimedLockInit(&data->lock, "SpectData");
-    for (int row = 0; row < data->format.channels; ++row) {
-        data->rows[row] = MemArray<float>(static_cast<size_t>(data->bins));
-        if (!data->rows[row]) {
-            SpectDataFree(data);
-            return nullptr;
+    for (int row = 0; row < kSpectMaxRows; ++row) {
+        const bool used = row < data->format.channels;
+        data->rows[row] = used ? MemArray<float>(static_cast<size_t>(data->bins)) : MemArray<float>();
+        if (used && !data->rows[row]) {
+            SpectDataDestroy(data);
+            return false;
         }
+    }
+    return true;
+}
+
+void SpectDataDestroy(SpectData* data) {
+    TimedLockDestroy(&data->lock);
+    for (MemArray<float>& row : data->rows) {
+        row.release();
+    }
+    data->format = {};
+    data->bins = 0;
+    data->fresh = false;
+}
+
+SpectData* SpectDataCreate(const SpectFormat& format) {
+    SpectData* data = MemNew<SpectData>();
+    if (data && !SpectDataInit(data, format)) {
+        MemDelete(data);
+        return nullptr;
     }
     return data;
 }
 
 void SpectDataFree(SpectData* data) {
     if (data) {
-        TimedLockDestroy(&data->lock);
+        SpectDataDestroy(data);
         MemDelete(data);
     }
 }

@@ -33,9 +33,16 @@ struct SpectData {
     MemArray<float> rows[kSpectMaxRows];
 };
 
-/// Zeroed rows for `format` (channels clamped to 0..2); null when memory ran out.
+/// Zeroed rows for `format` (channels clamped to 0..2) in a record that its
+/// owner allocated, replacing the rows it had; false, with no rows, when
+/// memory ran out.
+bool SpectDataInit(SpectData* data, const SpectFormat& format);
+/// Logs the lock statistics at the detail level and frees the rows; the
+/// record stays, empty.
+void SpectDataDestroy(SpectData* data);
+/// A record of its own, initialised; null when memory ran out.
 SpectData* SpectDataCreate(const SpectFormat& format);
-/// Logs the lock statistics at the detail level, then frees everything. Ignores null.
+/// Destroys and frees a record from `SpectDataCreate`. Ignores null.
 void SpectDataFree(SpectData* data);
 
 /// Audio thread. Copies `bins` values into row `row` (below channels), or with

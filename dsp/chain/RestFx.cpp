@@ -324,7 +324,7 @@ void OnGateKnee(FxParam* p, void* owner) {
 /// The delay that the bypass path carries: always the latency the host is told.
 /// It changes on the audio thread, so it is not logged here (a log line is a
 /// file write and a lock); the container logs the latency as it hands it over.
-void OnBypassDelay(FxParam* p, void* owner) {
+void SetBypassDelay(FxParam* p, void* owner) {
     RestFx* fx = Chain(owner);
     const int interp = fx->StageOn(kStageMaster) ? 0 : 1;
     MultiDelaySetDelay(fx->bypassDelay.get(), static_cast<int>(p->value), interp);
@@ -401,7 +401,7 @@ FxParamCallback CallbackFor(int index) {
     case kRestGateLook:
         return OnGateLook;
     case kRestBypassDelay:
-        return OnBypassDelay;
+        return SetBypassDelay;
     default:
         return nullptr;
     }

@@ -51,7 +51,7 @@ std::unique_ptr<OvPluginPresetMgr> OvPluginPresetMgr::create(OvEditor* editor) {
 }
 
 OvPluginPresetMgr::OvPluginPresetMgr(OvEditor* e)
-    : editor(e), userFile(::getUserPresetsFile(kProductPresetTable.productName)),
+    : editor(e), userPresetsFile(::getUserPresetsFile(kProductPresetTable.productName)),
       productTable(&kProductPresetTable), setA(makeSet(*productTable)), setB(makeSet(*productTable)),
       undoA(PresetRecordClone(setA.get())), undoB(PresetRecordClone(setB.get())) {
     if (OvProcessor* processor = getProcessor()) {
@@ -307,9 +307,9 @@ int OvPluginPresetMgr::countWrittenPresets() const {
 }
 
 PresetFileResult OvPluginPresetMgr::saveAndBroadcast() {
-    const juce::File& file = userFile.getFile();
+    const juce::File& file = userPresetsFile.getFile();
     const juce::Result saved =
-        userFile.save([this](std::FILE* f) { return writeBanks(f); }, countWrittenPresets());
+        userPresetsFile.save([this](std::FILE* f) { return writeBanks(f); }, countWrittenPresets());
     if (saved.failed()) {
         return failed("error saving preset file", file, saved.getErrorMessage(),
                       "The presets could not be saved to " + quoted(file) + " (" + saved.getErrorMessage() +
@@ -347,7 +347,7 @@ void OvPluginPresetMgr::distribute(PresetRecordList* records, bool fromUserFile)
         PresetRecordHandle& preset = converted ? converted : asRead;
         if (OvPresetMgr* const bank = findBank(preset->plug)) {
             if (fromUserFile) {
-                userFile.noteTaken(*asRead, *preset);
+                userPresetsFile.noteTaken(*asRead, *preset);
             }
             bank->addUserPreset(preset.release(), false);
         }
@@ -374,15 +374,15 @@ PresetFileResult OvPluginPresetMgr::loadFrom(const juce::File& file, bool fromUs
 
 PresetFileResult OvPluginPresetMgr::loadPresetFile(const juce::String& path) {
     const juce::File file(path);
-    return loadFrom(file, file == userFile.getFile());
+    return loadFrom(file, file == userPresetsFile.getFile());
 }
 
 PresetFileResult OvPluginPresetMgr::reloadUserPresets() {
     for (OvPresetMgr* bank : banks) {
         bank->clearUserPresets();
     }
-    userFile.forgetTaken();
-    return loadFrom(userFile.getFile(), true);
+    userPresetsFile.forgetTaken();
+    return loadFrom(userPresetsFile.getFile(), true);
 }
 
 PresetFileResult OvPluginPresetMgr::importPresetFile(const juce::String& path) {

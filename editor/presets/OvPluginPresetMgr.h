@@ -131,7 +131,7 @@ public:
     /// the save fails, the user presets, the selection and the active set's
     /// name are put back as they were.
     PresetFileResult changeUserPresets(const std::function<void()>& change);
-    const juce::File& getUserPresetsFile() const { return userFile.getFile(); }
+    const juce::File& getUserPresetsFile() const { return userPresetsFile.getFile(); }
 
     OvEditor* getEditor() const { return editor; }
     OvProcessor* getProcessor() const;
@@ -155,7 +155,7 @@ private:
     bool wroteFile = false;
     OvEditor* const editor;
     juce::Array<OvPresetMgr*> banks;
-    UserPresetsFile userFile;
+    UserPresetsFile userPresetsFile;
     const ProductPresetTable* const productTable;
     int activeSet = kPresetSetA;
     PresetRecordHandle setA;

@@ -94,11 +94,11 @@ const OvPresetMgr& OvPresetMgr::userListOwner() const {
     return *bank;
 }
 
-std::vector<PresetRecordHandle>& OvPresetMgr::userList() {
+std::vector<PresetRecordHandle>& OvPresetMgr::getUserList() {
     return const_cast<OvPresetMgr&>(userListOwner()).userPresets;
 }
 
-const std::vector<PresetRecordHandle>& OvPresetMgr::userList() const {
+const std::vector<PresetRecordHandle>& OvPresetMgr::getUserList() const {
     return userListOwner().userPresets;
 }
 
@@ -120,7 +120,7 @@ PresetRecord* OvPresetMgr::getPreset(int index) const {
     const int i = clampIndex(index);
     const int numFactory = getNumFactoryPresets();
     return i < numFactory ? factoryPresets[static_cast<size_t>(i)].get()
-                          : userList()[static_cast<size_t>(i - numFactory)].get();
+                          : getUserList()[static_cast<size_t>(i - numFactory)].get();
 }
 
 const float* OvPresetMgr::getPresetValues(int index) const {
@@ -144,7 +144,7 @@ void OvPresetMgr::getFactoryPresetNames(juce::StringArray& names) const {
 }
 
 void OvPresetMgr::getUserPresetNames(juce::StringArray& names) const {
-    for (const PresetRecordHandle& preset : userList()) {
+    for (const PresetRecordHandle& preset : getUserList()) {
         names.add(juce::String::fromUTF8(PresetRecordGetName(preset.get())));
     }
 }
@@ -304,7 +304,7 @@ const char* OvPresetMgr::getDisplayName() const {
 // User presets
 
 void OvPresetMgr::addUserPreset(PresetRecord* record, bool select) {
-    userList().emplace_back(record);
+    getUserList().emplace_back(record);
     if (select) {
         current = getNumPresets() - 1;
         setDisplayName(PresetRecordGetName(record));
@@ -313,12 +313,12 @@ void OvPresetMgr::addUserPreset(PresetRecord* record, bool select) {
 }
 
 void OvPresetMgr::clearUserPresets() {
-    userList().clear();
+    getUserList().clear();
 }
 
 bool OvPresetMgr::copyUserPresets(juce::Array<PresetRecord*>& out) const {
     juce::Array<PresetRecord*> copies;
-    for (const PresetRecordHandle& preset : userList()) {
+    for (const PresetRecordHandle& preset : getUserList()) {
         PresetRecord* copy = nullptr;
         if (!PresetRecordCopyInto(preset.get(), &copy)) {
             for (PresetRecord* made : copies) {
@@ -335,7 +335,7 @@ bool OvPresetMgr::copyUserPresets(juce::Array<PresetRecord*>& out) const {
 void OvPresetMgr::setUserPresets(juce::Array<PresetRecord*>& records) {
     clearUserPresets();
     for (PresetRecord* record : records) {
-        userList().emplace_back(record);
+        getUserList().emplace_back(record);
     }
     records.clear();
     current = std::min(current, std::max(getNumPresets() - 1, 0));
@@ -355,7 +355,7 @@ PresetFileResult OvPresetMgr::saveCurrentUserPreset() {
     if (!manager || !isUserPresetCurrent() || position >= getNumUserPresets()) {
         return PresetFileResult::success();
     }
-    PresetRecordHandle& slot = userList()[static_cast<size_t>(position)];
+    PresetRecordHandle& slot = getUserList()[static_cast<size_t>(position)];
     // A short preset grows to the bank's count, so that it holds every value saved.
     PresetRecordHandle updated(
         PresetRecordCreate(slot->name, slot->plug, slot->version, std::max(slot->numparam, paramCount)));
@@ -413,7 +413,7 @@ PresetFileResult OvPresetMgr::runPresetManager() {
 
 bool OvPresetMgr::backUp(Backup& out) const {
     out.userPresets.clear();
-    for (const PresetRecordHandle& preset : userList()) {
+    for (const PresetRecordHandle& preset : getUserList()) {
         PresetRecordHandle copy(PresetRecordClone(preset.get()));
         if (!copy) {
             return false;
@@ -428,7 +428,7 @@ bool OvPresetMgr::backUp(Backup& out) const {
 }
 
 void OvPresetMgr::restore(Backup& backup) {
-    userList() = std::move(backup.userPresets);
+    getUserList() = std::move(backup.userPresets);
     current = backup.current;
     displayName = backup.displayName;
     dirty = backup.dirty;

@@ -64,7 +64,7 @@ public:
     float getPresetValue(const PresetRecord& preset, int i) const;
     int clampIndex(int index) const;
     int getNumFactoryPresets() const { return static_cast<int>(factoryPresets.size()); }
-    int getNumUserPresets() const { return static_cast<int>(userList().size()); }
+    int getNumUserPresets() const { return static_cast<int>(getUserList().size()); }
     int getNumPresets() const { return getNumFactoryPresets() + getNumUserPresets(); }
     void getFactoryPresetNames(juce::StringArray& names) const;
     void getUserPresetNames(juce::StringArray& names) const;
@@ -149,8 +149,8 @@ private:
 
     /// The bank whose user list this bank uses: itself unless linked.
     const OvPresetMgr& userListOwner() const;
-    std::vector<PresetRecordHandle>& userList();
-    const std::vector<PresetRecordHandle>& userList() const;
+    std::vector<PresetRecordHandle>& getUserList();
+    const std::vector<PresetRecordHandle>& getUserList() const;
     bool isFirstBank() const;
     /// Parameter i's normalised position of a plain value.
     float normalised(int i, float plain) const;

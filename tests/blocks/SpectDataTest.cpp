@@ -37,6 +37,28 @@ TEST(SpectData, AReadSeesOnlyCompleteRoundsAndEachRoundOnce) {
     EXPECT_FALSE(SpectDataRead(data.get(), rows.out));
 }
 
+TEST(SpectData, AHolderInItsOwnersMemoryTakesANewFormatAndIsLeftEmpty) {
+    SpectData data;
+    ASSERT_TRUE(SpectDataInit(&data, kStereo8));
+    const float ones[5] = {1, 1, 1, 1, 1};
+    SpectDataWrite(&data, ones, 0, true);
+    SpectDataWrite(&data, ones, 1, true);
+
+    // Initialised again for one row: that row alone ends a round, and it starts at zero.
+    ASSERT_TRUE(SpectDataInit(&data, {8, 1}));
+    EXPECT_FALSE(data.rows[1]);
+    const float twos[5] = {2, 0, 2, 0, 2};
+    SpectDataWrite(&data, twos, 0, false);
+    Rows rows;
+    ASSERT_TRUE(SpectDataRead(&data, rows.out));
+    EXPECT_EQ(rows.left, (std::vector<float>{2, 0, 2, 0, 2}));
+
+    SpectDataDestroy(&data);
+    EXPECT_FALSE(data.rows[0]);
+    EXPECT_EQ(data.bins, 0);
+    EXPECT_FALSE(SpectDataRead(&data, rows.out));
+}
+
 TEST(SpectData, MergingKeepsEachBinsMaximumAndClearingStartsAgain) {
     SpectHandle data(SpectDataCreate({8, 1}));
     Rows rows;

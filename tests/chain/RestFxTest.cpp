@@ -314,6 +314,39 @@ TEST(RestFx, ProcessingAllocatesNothingThroughSwitchesAndRamps) {
     EXPECT_EQ(allocations.count(), 0u);
 }
 
+// A level change must not step: the gain moves in a straight line over
+// exactly 10 ms from the block that takes it, then holds the new value.
+TEST(RestFx, LevelAndMonitorChangesGlideOverTenMilliseconds) {
+    constexpr float kRate = 48000.0f;
+    constexpr size_t kRamp = 480;
+    constexpr float kLevel = 0.25f;
+    const struct {
+        const char* what;
+        std::vector<std::pair<RestFxParam, float>> before;
+        std::pair<RestFxParam, float> change;
+        float gain; ///< the output's new level over its old one
+    } cases[] = {
+        {"Gain", {}, {kRestGain, -6.0206f}, 0.5f},
+        {"Pellago gain", {{kRestPellagoEnable, 1}}, {kRestPellagoGain, 6.0206f}, 2.0f},
+        // A steady input loses nothing to the click remover, so the monitor fades to silence.
+        {"Pellago mon", {{kRestPellagoEnable, 1}, {kRestClickEnable, 1}}, {kRestPellagoMon, 1}, 0.0f},
+    };
+    for (const auto& c : cases) {
+        Rig rig(kRate, 1);
+        rig.Set(c.before);
+        rig.RunMono(sig::Signal(4096, kLevel));
+        rig.Set(c.change.first, c.change.second);
+        const sig::Signal out = rig.RunMono(sig::Signal(2048, kLevel));
+        for (size_t i = 0; i < kRamp; ++i) {
+            const double expected = kLevel * (1.0 + (c.gain - 1.0) * static_cast<double>(i) / kRamp);
+            ASSERT_NEAR(out[i], expected, 1e-4) << c.what << " at " << i;
+        }
+        for (size_t i = kRamp; i < out.size(); ++i) {
+            ASSERT_NEAR(out[i], kLevel * c.gain, 1e-6) << c.what << " at " << i;
+        }
+    }
+}
+
 TEST(RestFx, TheOutputMeterReadsPeaksInDecibels) {
     Rig rig(48000.0f, 1);
     float left = 0.0f;

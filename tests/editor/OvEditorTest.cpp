@@ -108,6 +108,19 @@ TEST_F(OvEditorTest, AMissingPreferencesFileGivesTheDefaults) {
     EXPECT_EQ(p->getClickVertAxis(), 0);
 }
 
+TEST_F(OvEditorTest, OpeningAndClosingAreLoggedOnlyFromTheInfoLevelOn) {
+    auto p = MakeProcessor();
+    const int levels[] = {kOvLogAlways, kOvLogCritical, kOvLogError, kOvLogInfo, kOvLogDetail};
+    for (const int level : levels) {
+        LogCapture log;
+        OvLogSetLevel(level);
+        { ProbeEditor editor(p.get()); }
+        const bool shown = level >= kOvLogInfo;
+        EXPECT_EQ(log.contains("OvEditor constructor"), shown) << "level " << level;
+        EXPECT_EQ(log.contains("~OvEditor"), shown) << "level " << level;
+    }
+}
+
 TEST_F(OvEditorTest, OpeningGivesNoWidgetTheKeyboardFocus) {
     auto p = MakeProcessor();
     ProbeEditor editor(p.get());

@@ -395,7 +395,9 @@ void CrackleRemoverSetOnsetBypass(CrackleRemover* cr, int on) {
 }
 
 void CrackleChanSetEventFifo(CrackleChan* ch, EventFifo* events, int channel) {
-    ch->events = events;
+    // A channel the set does not have would be written out of bounds: report nothing instead.
+    const bool channelExists = events && channel >= 0 && channel < events->numChannels;
+    ch->events = channelExists ? events : nullptr;
     ch->channel = channel;
 }
 

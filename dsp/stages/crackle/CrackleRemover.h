@@ -166,7 +166,8 @@ void CrackleChanSetOnsetThresh(CrackleChan* ch, float dB);
 /// "Onset bypass": regions starting inside an onset window are not replaced.
 void CrackleRemoverSetOnsetBypass(CrackleRemover* cr, int on);
 void CrackleChanSetOnsetBypass(CrackleChan* ch, int on);
-/// Channel i reports on channel i of the set; null stops the events.
+/// Channel i reports on channel i of the set; null stops the events. A
+/// channel that the set does not have reports nothing.
 void CrackleRemoverSetEventFifo(CrackleRemover* cr, EventFifo* events);
 void CrackleChanSetEventFifo(CrackleChan* ch, EventFifo* events, int channel);
 

@@ -90,6 +90,12 @@ float AmountGainFromDb(float dB) {
     return std::min(std::pow(10.0f, -dB / 20.0f), 1.0f);
 }
 
+/// The share of the way to its target that a gain covers in one frame: the
+/// frame period over the time constant, at most 1.
+float SmoothingCoefFromMs(float ms, float frameRate) {
+    return SmoothingCoef(frameRate, ms / 1000.0f);
+}
+
 float BandValue(int kind, float x, float frameRate) {
     switch (kind) {
     case kDenoiseAmount:
@@ -97,7 +103,7 @@ float BandValue(int kind, float x, float frameRate) {
     case kDenoiseThresh:
         return ThresholdRatioFromDb(x);
     default:
-        return SmoothingCoef(frameRate, x / 1000.0f);
+        return SmoothingCoefFromMs(x, frameRate);
     }
 }
 

@@ -112,12 +112,12 @@ void EndListen(InterpFx* base) {
     fx->listening = SwitchedOn(fx->param.listen);
 }
 
-void OnEnable(FxParam*, void* owner) {
+void DynCFxOnEnable(FxParam*, void* owner) {
     InterpFxPostCommand(Self(owner), BeginEnable);
     InterpFxPostCommand(Self(owner), EndEnable);
 }
 
-void OnListen(FxParam*, void* owner) {
+void DynCFxOnListen(FxParam*, void* owner) {
     InterpFxPostCommand(Self(owner), BeginListen);
     InterpFxPostCommand(Self(owner), EndListen);
 }
@@ -165,12 +165,12 @@ void OnSideChainMode(FxParam* p, void* owner) {
     }
 }
 
-void OnSideChainType(FxParam* p, void* owner) {
+void DynCFxOnSideChainType(FxParam* p, void* owner) {
     DynCFx* fx = Self(owner);
     EqObjSetType(fx->keyFilter.get(), static_cast<int>(p->value), FxIsCrossfading(fx));
 }
 
-void OnSideChainFilter(FxParam*, void* owner) {
+void DynCFxOnSideChainFilter(FxParam*, void* owner) {
     DynCFx* fx = Self(owner);
     const EqDesign design{.sampleRate = fx->sampleRate,
                           .freq = fx->param.sideChainFreq.value,
@@ -189,7 +189,7 @@ struct ParamRow {
 };
 
 constexpr ParamRow kParamRows[kDynNumParams] = {
-    {&DynCFx::Params::enable, 0.0f, 1.0f, 1.0f, OnEnable},
+    {&DynCFx::Params::enable, 0.0f, 1.0f, 1.0f, DynCFxOnEnable},
     {&DynCFx::Params::knee, 0.0f, 24.0f, 0.0f, OnKnee},
     {&DynCFx::Params::threshold, -72.0f, 0.0f, -30.0f, OnThreshold},
     {&DynCFx::Params::ratio, 1.0f, 50.0f, 2.5f, OnRatio},
@@ -199,10 +199,10 @@ constexpr ParamRow kParamRows[kDynNumParams] = {
     {&DynCFx::Params::lookAhead, 0.0f, 5.0f, 0.0f, OnLookAhead},
     {&DynCFx::Params::peakDetection, 0.0f, 1.0f, 1.0f, OnPeakDetection},
     {&DynCFx::Params::sideChainMode, 0.0f, 7.0f, 0.0f, OnSideChainMode},
-    {&DynCFx::Params::listen, 0.0f, 1.0f, 0.0f, OnListen},
-    {&DynCFx::Params::sideChainType, 0.0f, 12.0f, static_cast<float>(kEqBandpass), OnSideChainType},
-    {&DynCFx::Params::sideChainFreq, 20.0f, 20000.0f, 1000.0f, OnSideChainFilter},
-    {&DynCFx::Params::sideChainQ, 0.01f, 4.0f, 1.0f, OnSideChainFilter},
+    {&DynCFx::Params::listen, 0.0f, 1.0f, 0.0f, DynCFxOnListen},
+    {&DynCFx::Params::sideChainType, 0.0f, 12.0f, static_cast<float>(kEqBandpass), DynCFxOnSideChainType},
+    {&DynCFx::Params::sideChainFreq, 20.0f, 20000.0f, 1000.0f, DynCFxOnSideChainFilter},
+    {&DynCFx::Params::sideChainQ, 0.01f, 4.0f, 1.0f, DynCFxOnSideChainFilter},
 };
 
 /// The key of channel c: a side-chain input when the mode asks for one and

@@ -73,13 +73,13 @@ void FreqFadeIn(InterpFx* owner) {
     GlideTo(fx, {fx->saved.G, fx->saved.c, fx->coefs.k});
 }
 
-void OnBypass(FxParam*, void* owner) {
+void DeBuzzFxOnBypass(FxParam*, void* owner) {
     DeBuzzFx* fx = Self(owner);
     InterpFxPostCommand(fx, BypassBegin);
     InterpFxPostCommand(fx, BypassEnd);
 }
 
-void OnFreq(FxParam*, void* owner) {
+void DeBuzzFxOnFreq(FxParam*, void* owner) {
     DeBuzzFx* fx = Self(owner);
     if (!FxIsCrossfading(fx)) {
         SwitchDelay(fx);
@@ -90,15 +90,15 @@ void OnFreq(FxParam*, void* owner) {
     InterpFxPostCommand(fx, FreqFadeIn);
 }
 
-void OnWidth(FxParam*, void* owner) {
+void DeBuzzFxOnWidth(FxParam*, void* owner) {
     DeBuzzFx* fx = Self(owner);
     GlideTo(fx, DeBuzzFxCoefficients(fx));
 }
 
 constexpr DeBuzzParamRow kParamRows[kDeBuzzNumParams] = {
-    {0.0f, 1.0f, 0.0f, OnBypass},
-    {20.0f, 200.0f, 60.0f, OnFreq},
-    {1.0f, 100.0f, 10.0f, OnWidth},
+    {0.0f, 1.0f, 0.0f, DeBuzzFxOnBypass},
+    {20.0f, 200.0f, 60.0f, DeBuzzFxOnFreq},
+    {1.0f, 100.0f, 10.0f, DeBuzzFxOnWidth},
 };
 
 /// The comb of step 1 over n samples; with `glide` the coefficients take their

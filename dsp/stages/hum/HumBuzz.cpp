@@ -56,7 +56,7 @@ void MonitorEnd(InterpFx* owner) {
     fx->monitor = IsOn(&fx->param[kHumBuzzMonitor]);
 }
 
-void OnMonitor(FxParam*, void* owner) {
+void HumBuzzOnMonitor(FxParam*, void* owner) {
     HumBuzz* fx = Self(owner);
     InterpFxPostCommand(fx, MonitorBegin);
     InterpFxPostCommand(fx, MonitorEnd);
@@ -138,7 +138,7 @@ struct HumBuzzParamRow {
 };
 
 constexpr HumBuzzParamRow kParamRows[kHumBuzzNumParams] = {
-    {0.0f, 1.0f, 0.0f, OnMonitor},
+    {0.0f, 1.0f, 0.0f, HumBuzzOnMonitor},
     {0.0f, 1.0f, 0.0f, OnHumEnable},
     {-12.0f, 12.0f, 0.0f, OnGain},
     {-12.0f, 12.0f, 0.0f, OnMonitorGain},

@@ -3,6 +3,7 @@
 #include "config/OvLogFile.h"
 #include "config/PelProcessorConfig.h"
 #include "config/PluginIdentity.h"
+#include "container/OvfxC.h"
 #include "product/ProductIdentity.h"
 #include "support/OvLog.h"
 
@@ -85,6 +86,59 @@ TEST_F(PelProcessorConfigTest, ALongLogIsCutToItsLastMegabyteFromALineBreak) {
     const std::string now = logFile().loadFileAsString().toStdString();
     EXPECT_TRUE(now.compare(0, kept.size(), kept) == 0) << "the log begins " << now.substr(0, 80);
     EXPECT_NE(now.find("Log started at level 3", kept.size()), std::string::npos);
+}
+
+TEST_F(PelProcessorConfigTest, TheLogTellsTheLifeOfAProcessorInOrder) {
+    writePrefs({{"LogLevel", "4"}, {"LogDecor", std::to_string(kOvLogDecorTag | kOvLogDecorNewline)}});
+    juce::String version;
+    {
+        auto p = MakeProcessor();
+        version = getVersionString(*p);
+        Prepare(*p, 1, 44100.0, 256);
+        p->releaseResources();
+    }
+
+    const juce::String expected[] = {
+        "OvProcessor product: " + version + ", platform Linux, host ",
+        "OvProcessor build date: " + getBuildDate() + ", config: " + getBuildConfig(),
+        "PelProcessor isBusesLayoutSupported: numIn 1 (Mono) numOut 1 (Mono), returning 1",
+        "OvProcessor prepareToPlay: samplesPerBlock 256, sampRate 44100.000000",
+        "OvProcessor initContextFromLayout: numIn 1 (Mono) numSc 0 (" +
+            juce::AudioChannelSet::disabled().getDescription() + ") numOut 1 (Mono)",
+        "OvProcessor re-creating effect: numIn 1 numSc 0 numOut 1, sampRate 44100.000000",
+        "OvProcessor UpdateLatency: 595 samples",
+        "OvProcessor releaseResources",
+        "OvProcessor ~OvProcessor",
+    };
+    const juce::String log = logFile().loadFileAsString();
+    int from = 0;
+    for (const juce::String& line : expected) {
+        const int at = log.indexOf(from, "\n" + line);
+        ASSERT_GE(at, 0) << "no line, or not after the one before: " << line << "\nin\n" << log;
+        from = at + 1;
+    }
+}
+
+TEST_F(PelProcessorConfigTest, AProcessorWithoutAContainerSaysSoWhenItIsMadeAndPrepared) {
+    struct NoContainerConfig : PelProcessorConfig {
+        std::unique_ptr<OvfxC> createEffectContainer() override { return nullptr; }
+    };
+    struct NoContainerProcessor : OvProcessor {
+        NoContainerProcessor() : OvProcessor(new NoContainerConfig, PelProcessor::makeBusesProperties()) {}
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        void getStateInformation(juce::MemoryBlock&) override {}
+        void setStateInformation(const void*, int) override {}
+    };
+    writePrefs({{"LogLevel", "1"}, {"LogDecor", std::to_string(kOvLogDecorTag | kOvLogDecorNewline)}});
+    {
+        auto p = MakeProcessorOf<NoContainerProcessor>();
+        EXPECT_TRUE(p->getParameters().isEmpty());
+        p->prepareToPlay(48000.0, 512);
+    }
+    const juce::String log = logFile().loadFileAsString();
+    EXPECT_TRUE(log.contains("\nOvProcessor error creating ovfx!\n")) << log;
+    EXPECT_TRUE(log.contains("\nOvProcessor ovfx is NULL!\n")) << log;
 }
 
 TEST_F(PelProcessorConfigTest, TheCommonFolderIsTheFirstDataFolderThatHoldsTheManufacturer) {

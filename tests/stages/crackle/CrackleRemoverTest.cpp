@@ -155,6 +155,26 @@ TEST(CrackleRemover, ABurstIsBlendedTowardsTheSmoothedSignalAndBack) {
     EXPECT_LT(sig::MaxStep(blocked.data() + burstOut, 96), 0.5 * sig::MaxStep(in.data() + 4800, 96));
 }
 
+TEST(CrackleRemover, AChannelThatTheEventSetLacksRepairsWithoutReporting) {
+    constexpr float kRate = 48000.0f;
+    const sig::Signal in = ToneWithBurst(kRate, 9600, 4800);
+    Mono mono(kRate);
+    const sig::Signal reported = mono.Run(in, 256);
+    ASSERT_EQ(sig::CountKind(sig::PopEvents(mono.events.get(), 0), kEventCrackleStart), 1);
+
+    // A stereo remover on the mono set: the right channel has nowhere to report.
+    CrackleHandle stereo(CrackleRemoverCreate(kRate, 2));
+    CrackleRemoverSetEventFifo(stereo.get(), mono.events.get());
+    sig::Signal left(in.size());
+    sig::Signal right(in.size());
+    const float* inputs[2] = {in.data(), in.data()};
+    float* outputs[2] = {left.data(), right.data()};
+    CrackleRemoverProcess(stereo.get(), inputs, outputs, nullptr, in.size());
+    EXPECT_EQ(left, reported);
+    EXPECT_EQ(right, reported);
+    EXPECT_EQ(sig::CountKind(sig::PopEvents(mono.events.get(), 0), kEventCrackleStart), 1);
+}
+
 TEST(CrackleRemover, OnsetBypassReportsButKeepsAttacks) {
     constexpr float kRate = 48000.0f;
     // Silence, then a loud note whose attack is followed by crackle 5 ms later.

@@ -2,6 +2,7 @@
 
 #include "common/AllocCounter.h"
 #include "common/FailingAlloc.h"
+#include "common/LogCapture.h"
 #include "common/Signals.h"
 #include "support/Memory.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -256,6 +258,7 @@ TEST(Denoise, SwitchingLearnOffAbortsATimedPhaseButCompletesAManualOne) {
             DenoiseSetFloor(d.get(), 0, k, -70.0f);
         }
         DenoiseSetLearnTime(d.get(), c.manual, c.manual ? 0.0f : 0.5f);
+        const testlog::LogCapture log(kOvLogInfo);
         DenoiseSetLearnMode(d.get(), true);
         const sig::Signal noise = sig::Noise(9600, -20.0, 4);
         Denoised(d.get(), {noise});
@@ -264,6 +267,18 @@ TEST(Denoise, SwitchingLearnOffAbortsATimedPhaseButCompletesAManualOne) {
         Denoised(d.get(), {sig::Signal(kCall, 0.0f)});
         EXPECT_FALSE(d->learn.active);
         EXPECT_EQ(calls, c.completes ? 1 : 0) << "manual " << c.manual;
+        std::vector<std::string> expected = {
+            c.manual ? "Denoise learnMode 1 isLearning 0 manualMode 1 learnTimeSec 0.000"
+                     : "Denoise learnMode 1 isLearning 0 manualMode 0 learnTimeSec 0.500",
+            "Denoise learning triggered",
+            // Off ends a manual phase at the next hop; it aborts a timed one at once.
+            c.manual ? "Denoise learnMode 0 isLearning 1 manualMode 1 learnTimeSec 0.000"
+                     : "Denoise learnMode 0 isLearning 0 manualMode 0 learnTimeSec 0.500",
+        };
+        if (c.completes) {
+            expected.emplace_back("Denoise learning complete");
+        }
+        EXPECT_EQ(log.Starting("Denoise "), expected);
         const float floor = DenoiseGetFloor(d.get(), 0, 15);
         if (c.completes) {
             EXPECT_GT(floor, -70.0f) << "learned from noise at -20 dB";
