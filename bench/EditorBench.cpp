@@ -27,8 +27,6 @@
 #include <memory>
 #include <vector>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -88,20 +86,23 @@ private:
     size_t pos_ = 0;
 };
 
+/// Calls `visit` on `root` and on every component inside it.
+template <class Visit>
+void ForEachComponent(juce::Component& root, const Visit& visit) {
+    visit(root);
+    for (juce::Component* child : root.getChildren()) {
+        ForEachComponent(*child, visit);
+    }
+}
+
 /// Every timer of the window, the editor's own among them.
 std::vector<juce::Timer*> TimersOf(juce::Component& root) {
     std::vector<juce::Timer*> timers;
-    std::vector<juce::Component*> pending{&root};
-    while (!pending.empty()) {
-        auto* c = pending.back();
-        pending.pop_back();
-        if (auto* timer = dynamic_cast<juce::Timer*>(c)) {
+    ForEachComponent(root, [&](juce::Component& c) {
+        if (auto* timer = dynamic_cast<juce::Timer*>(&c)) {
             timers.push_back(timer);
         }
-        for (auto* child : c->getChildren()) {
-            pending.push_back(child);
-        }
-    }
+    });
     return timers;
 }
 
@@ -109,20 +110,14 @@ std::vector<juce::Timer*> TimersOf(juce::Component& root) {
 /// meters and the peak readouts.
 juce::RectangleList<int> TickedAreas(juce::Component& editor) {
     juce::RectangleList<int> areas;
-    std::vector<juce::Component*> pending{&editor};
-    while (!pending.empty()) {
-        auto* c = pending.back();
-        pending.pop_back();
-        const bool ticked = dynamic_cast<RestClickView*>(c) != nullptr ||
-                            dynamic_cast<OvMeterBar*>(c) != nullptr ||
-                            dynamic_cast<OvPeakText*>(c) != nullptr;
+    ForEachComponent(editor, [&](juce::Component& c) {
+        const bool ticked = dynamic_cast<RestClickView*>(&c) != nullptr ||
+                            dynamic_cast<OvMeterBar*>(&c) != nullptr ||
+                            dynamic_cast<OvPeakText*>(&c) != nullptr;
         if (ticked) {
-            areas.add(editor.getLocalArea(c, c->getLocalBounds()));
+            areas.add(editor.getLocalArea(&c, c.getLocalBounds()));
         }
-        for (auto* child : c->getChildren()) {
-            pending.push_back(child);
-        }
-    }
+    });
     return areas;
 }
 

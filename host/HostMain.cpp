@@ -357,7 +357,7 @@ int RenderFile(const Options& options) {
         Fail("cannot write a WAV file with the input's format");
         return kExitFailed;
     }
-    stream.release(); // the writer owns it now
+    static_cast<void>(stream.release()); // the writer owns it now
 
     const bool rendered = Render(*reader, *plugin, *writer);
     const bool flushed = rendered && writer->flush() && (rawStream->flush(), rawStream->getStatus().wasOk());

@@ -211,8 +211,10 @@ juce::Colour inkColour(FontLook look) {
 } // namespace
 
 int glyphIndex(char c) {
-    const int code = static_cast<signed char>(c);
-    return std::clamp(code - kGlyphFirstChar, 0, kGlyphCount - 1);
+    const auto code = static_cast<unsigned char>(c);
+    // As in the editor's fonts, the bytes of a multi-byte character fall below the row.
+    const bool ofMultiByteChar = code > 127;
+    return ofMultiByteChar ? 0 : std::clamp(code - kGlyphFirstChar, 0, kGlyphCount - 1);
 }
 
 int glyphOffset(int index) {

@@ -67,7 +67,7 @@ OvfxC::~OvfxC() {
                   times.min, times.max, times.mean, overruns);
     }
     if (fx) {
-        DeleteEffect();
+        OvfxC::DeleteEffect(); // a subclass's override is gone by now
     }
 }
 

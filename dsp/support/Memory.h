@@ -68,6 +68,8 @@ class MemArray {
 public:
     MemArray() = default;
     explicit MemArray(size_t count)
+        // T may be a pointer to a structure: the pointer's size is the one meant.
+        // NOLINTNEXTLINE(bugprone-sizeof-expression)
         : data_(count ? static_cast<T*>(MemCalloc(count * sizeof(T))) : nullptr), size_(data_ ? count : 0) {}
     MemArray(MemArray&& other) noexcept
         : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}

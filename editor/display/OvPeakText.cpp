@@ -16,7 +16,7 @@ OvPeakText::OvPeakText(BitmapFont* normalFont_, BitmapFont* overFont_)
     : OvStaticText(normalFont_), normalFont(normalFont_), overFont(overFont_) {
     setHorizontalJustify(kJustifyCentre);
     setVerticalJustify(kJustifyCentre);
-    reset();
+    OvPeakText::reset(); // no subclass is built yet
 }
 
 OvPeakText::~OvPeakText() = default;

@@ -66,7 +66,7 @@ void UserPresetsFile::noteTaken(const PresetRecord& asRead, const PresetRecord& 
 }
 
 juce::Result UserPresetsFile::save(const std::function<bool(std::FILE*)>& writeOwn, int ownCount) {
-    const juce::Result folder = file.getParentDirectory().createDirectory();
+    juce::Result folder = file.getParentDirectory().createDirectory();
     if (folder.failed()) {
         return folder;
     }
@@ -129,7 +129,7 @@ juce::Result UserPresetsFile::save(const std::function<bool(std::FILE*)>& writeO
         return juce::Result::ok();
     };
 
-    const juce::Result result = PresetFileReplace(file, writeAll, readBack);
+    juce::Result result = PresetFileReplace(file, writeAll, readBack);
     if (result.wasOk()) {
         taken = std::move(asWritten);
     }

@@ -105,7 +105,7 @@ void OvProcessor::initialise() {
         return;
     }
     effectChannels = ctx->numIn;
-    ctx.release(); // the container owns it now
+    static_cast<void>(ctx.release()); // the container owns it now
 
     createParameters();
     publishAll();
@@ -273,7 +273,7 @@ void OvProcessor::rebuildEffect(OvfxContext* newCtx) {
         return;
     }
     effectChannels = ctx->numIn;
-    ctx.release(); // the container owns it now
+    static_cast<void>(ctx.release()); // the container owns it now
     postCreateEffect();
     setDefaultsFromPreset();
     // The new records start from the new effect's defaults: the saved chunk

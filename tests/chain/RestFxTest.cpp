@@ -301,7 +301,7 @@ TEST(RestFx, ProcessingAllocatesNothingThroughSwitchesAndRamps) {
     std::vector<std::vector<std::pair<RestFxParam, float>>> rounds;
     for (int round = 0; round < 4; ++round) {
         rounds.push_back({{kRestPellagoEnable, static_cast<float>(round % 2)},
-                          {kRestPellagoMon, static_cast<float>(round / 2)},
+                          {kRestPellagoMon, static_cast<float>(round >= 2)},
                           {kRestPellagoGain, 3.0f * static_cast<float>(round)},
                           {kRestClickThresh, 6.0f + static_cast<float>(round)}});
     }

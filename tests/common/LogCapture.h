@@ -1,7 +1,7 @@
 #pragma once
 /// Collects the log lines written while a scope is alive, on one thread: each
-/// line with the tag in front and no other decoration. The level and
-/// decorations go back to their defaults afterwards.
+/// line with the tag in front and no other decoration, unless others are
+/// asked for. The level and decorations go back to their defaults afterwards.
 
 #include "support/OvLog.h"
 
@@ -13,9 +13,9 @@ namespace testlog {
 
 class LogCapture {
 public:
-    explicit LogCapture(int level = kOvLogDetail) {
+    explicit LogCapture(int level = kOvLogDetail, int decor = kOvLogDecorTag) {
         OvLogSetWriter(&LogCapture::Capture, this);
-        OvLogSetDecor(kOvLogDecorTag);
+        OvLogSetDecor(decor);
         OvLogSetLevel(level);
     }
     ~LogCapture() {

@@ -1,5 +1,7 @@
 #include "container/FxUIParam.h"
 
+#include "common/LogCapture.h"
+
 #include "effect/FxParam.h"
 #include "support/Memory.h"
 #include "support/OvLog.h"
@@ -49,30 +51,6 @@ void SetRange(FxUIParam* rec, const Range& r) {
     rec->max = r.max;
     rec->power = r.power;
 }
-
-/// Captures the lines logged meanwhile, bare, at debug level.
-class LogCapture {
-public:
-    LogCapture() {
-        OvLogSetWriter(&LogCapture::Capture, this);
-        OvLogSetDecor(0);
-        OvLogSetLevel(kOvLogDebug);
-    }
-    ~LogCapture() {
-        OvLogSetWriter(nullptr, nullptr);
-        OvLogSetDecor(kOvLogDefaultDecor);
-        OvLogSetLevel(kOvLogInfo);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> lines;
-
-private:
-    static void Capture(void* arg, int, const char* line) {
-        static_cast<LogCapture*>(arg)->lines.emplace_back(line);
-    }
-};
 
 TEST(FxUIParam, ARecordStartsEmptyOrAsTheParameterItDrives) {
     const FxUIParam blank;
@@ -213,7 +191,7 @@ TEST(FxUIParam, AChangeRunsTheCallbackAndReachesTheAudioSideOnce) {
 
 TEST(FxUIParam, EveryWriteIsLoggedAtDebugLevelButNotANumber) {
     Linked p("Click thresh", FxUIKind::kDb, 0, 4.0f, 20.0f, 10.0f);
-    const LogCapture log;
+    const testlog::LogCapture log(kOvLogDebug, 0); // bare lines
     FxUIParamSetValue(&p.rec, 12.0f);
     FxUIParamSetValue(&p.rec, 12.0f);
     FxUIParamSetValue(&p.rec, NAN);
@@ -302,9 +280,10 @@ TEST(FxUIParam, TextsShowTheValueTheNumberTheUnitAndTheName) {
 
 TEST(FxUIParam, OnlyAnOwnedNameIsFreed) {
     const char* const generated = "Floor L 1";
-    char* owned = static_cast<char*>(MemAlloc(std::strlen(generated) + 1));
+    const size_t size = std::strlen(generated) + 1;
+    char* owned = static_cast<char*>(MemAlloc(size));
     ASSERT_NE(owned, nullptr);
-    std::strcpy(owned, generated);
+    std::memcpy(owned, generated, size);
     FxUIParam rec;
     FxUIParamInit(&rec, owned, Kind(FxUIKind::kDb), kFxUIParamOwnedName, nullptr);
     FxUIParamFreeName(&rec); // the leak check of the sanitised build sees a missed free

@@ -541,7 +541,7 @@ size_t CountWhileProcessing() {
     size_t counted = 0;
     for (int round = 0; round < 8; ++round) {
         rig.Set(kRecPellagoEnable, static_cast<float>((round + 1) % 2));
-        rig.Set(kRecPellagoMon, static_cast<float>(round / 4));
+        rig.Set(kRecPellagoMon, static_cast<float>(round >= 4));
         rig.Set(kRecPellagoGain, 2.0f * static_cast<float>(round) - 6.0f);
         rig.Set(kRecCrackEnable, static_cast<float>(round % 3 != 0));
         rig.Set(kRecClickThresh, 6.0f + static_cast<float>(round));

@@ -46,6 +46,18 @@ inline juce::MouseEvent DragEvent(juce::Component& component, juce::Point<float>
                             &component, now, from, now, 1, false);
 }
 
+/// One drag as the user makes it: press near the middle of a knob, move
+/// straight up by `pixels` in moves of 4 pixels, release.
+inline void DragUp(juce::Component& component, int pixels) {
+    const juce::Point<float> start{22.0f, 18.0f};
+    const auto above = [&](int dy) { return start.translated(0.0f, -static_cast<float>(dy)); };
+    component.mouseDown(DragEvent(component, start, start));
+    for (int dy = 4; dy <= pixels; dy += 4) {
+        component.mouseDrag(DragEvent(component, start, above(dy)));
+    }
+    component.mouseUp(DragEvent(component, start, above(pixels)));
+}
+
 /// An item of a menu as the user sees it.
 struct MenuLine {
     std::string text;

@@ -63,12 +63,11 @@ template <class C>
 std::vector<C*> Descendants(juce::Component& root) {
     std::vector<C*> found;
     for (juce::Component* child : root.getChildren()) {
+        const std::vector<C*> inside = Descendants<C>(*child);
         if (auto* match = dynamic_cast<C*>(child)) {
             found.push_back(match);
         }
-        for (C* inner : Descendants<C>(*child)) {
-            found.push_back(inner);
-        }
+        found.insert(found.end(), inside.begin(), inside.end());
     }
     return found;
 }

@@ -187,12 +187,7 @@ TEST_F(PelEditorTest, AKnobDragIsOneGestureForTheHost) {
     processor->addListener(&host);
     OvImageKnob& knob = e.getKnob(0);
     const float before = processor->getParamNormalized(kPelClickThresh);
-    const juce::Point<float> start{22.0f, 18.0f};
-    knob.mouseDown(DragEvent(knob, start, start));
-    for (float dy = 4.0f; dy <= 40.0f; dy += 4.0f) {
-        knob.mouseDrag(DragEvent(knob, start, start.translated(0.0f, -dy)));
-    }
-    knob.mouseUp(DragEvent(knob, start, start.translated(0.0f, -40.0f)));
+    DragUp(knob, 40);
     processor->removeListener(&host);
 
     EXPECT_GT(processor->getParamNormalized(kPelClickThresh), before) << "dragged up";

@@ -9,6 +9,7 @@
 #include "display/OvPeakIndMeterVal.h"
 #include "display/OvValidMeterVal.h"
 #include "editor/display/TestClock.h"
+#include "editor/widgets/WidgetImages.h"
 #include "plugin/PluginFixture.h"
 #include "widgets/BitmapFont.h"
 #include "widgets/ImageStrip.h"
@@ -26,12 +27,7 @@ namespace {
 
 using namespace plug;
 
-juce::Image Paint(juce::Component& c) {
-    juce::Image shot(juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g(shot);
-    c.paintEntireComponent(g, false);
-    return shot;
-}
+using widgets_test::Paint;
 
 juce::Image Draw(int w, int h, const std::function<void(juce::Graphics&)>& draw) {
     juce::Image shot(juce::Image::ARGB, w, h, true);

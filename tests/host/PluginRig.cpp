@@ -93,40 +93,4 @@ Channels Run(juce::AudioPluginInstance& plugin, const Channels& in, size_t block
     return out;
 }
 
-bool WriteWav(const juce::File& file, const Channels& channels, double sampleRate, int bitDepth) {
-    file.deleteFile();
-    auto stream = std::make_unique<juce::FileOutputStream>(file);
-    std::unique_ptr<juce::AudioFormatWriter> writer(juce::WavAudioFormat().createWriterFor(
-        stream.get(), sampleRate, static_cast<unsigned>(channels.size()), bitDepth, {}, 0));
-    if (writer == nullptr) {
-        return false;
-    }
-    stream.release();
-    std::vector<const float*> pointers;
-    for (const auto& channel : channels) {
-        pointers.push_back(channel.data());
-    }
-    return writer->writeFromFloatArrays(pointers.data(), static_cast<int>(pointers.size()),
-                                        static_cast<int>(channels[0].size()));
-}
-
-Wav ReadWav(const juce::File& file) {
-    Wav wav;
-    std::unique_ptr<juce::AudioFormatReader> reader(
-        juce::WavAudioFormat().createReaderFor(new juce::FileInputStream(file), true));
-    if (reader == nullptr) {
-        return wav;
-    }
-    const int n = static_cast<int>(reader->lengthInSamples);
-    juce::AudioBuffer<float> buffer(static_cast<int>(reader->numChannels), n);
-    reader->read(&buffer, 0, n, 0, true, true);
-    for (int c = 0; c < buffer.getNumChannels(); ++c) {
-        wav.channels.emplace_back(buffer.getReadPointer(c), buffer.getReadPointer(c) + n);
-    }
-    wav.sampleRate = reader->sampleRate;
-    wav.bitDepth = static_cast<int>(reader->bitsPerSample);
-    wav.isFloat = reader->usesFloatingPointData;
-    return wav;
-}
-
 } // namespace rig

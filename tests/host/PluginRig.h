@@ -6,8 +6,7 @@
 
 #include "HostedPlugin.h"
 #include "common/Signals.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "common/WavFile.h"
 
 #include <memory>
 #include <vector>
@@ -39,16 +38,9 @@ float ChunkValue(const juce::MemoryBlock& chunk, size_t i);
 /// Runs the channels through the plug-in in calls of `block` samples.
 Channels Run(juce::AudioPluginInstance& plugin, const Channels& in, size_t block = 512);
 
-/// Writes the channels as a WAV file of that depth (32 is float); false on failure.
-bool WriteWav(const juce::File& file, const Channels& channels, double sampleRate, int bitDepth);
-struct Wav {
-    Channels channels;
-    double sampleRate = 0.0;
-    int bitDepth = 0;
-    bool isFloat = false;
-};
-/// Reads a WAV file whole; an empty result when it cannot.
-Wav ReadWav(const juce::File& file);
+using wavfile::ReadWav;
+using wavfile::Wav;
+using wavfile::WriteWav;
 
 /// A folder of its own for one test, deleted with it.
 struct ScratchDir {

@@ -11,8 +11,9 @@
 /// Every signal is seeded, so a clip is the same on every machine.
 
 #include "common/Signals.h"
+#include "common/WavFile.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_core/juce_core.h>
 
 #include <cstdio>
 #include <random>
@@ -47,11 +48,7 @@ constexpr size_t kMaxLagSamples = 2048;
 
 using Channels = std::vector<sig::Signal>;
 
-struct Audio {
-    Channels channels;
-    double sampleRate = 0.0;
-    int bitDepth = 0;
-};
+using Audio = wavfile::Wav;
 
 void Fail(const juce::String& message) {
     std::fprintf(stderr, "pellago-clip: %s\n", message.toRawUTF8());
@@ -62,45 +59,21 @@ juce::File ArgFile(const juce::String& path) {
 }
 
 bool Read(const juce::File& file, Audio& audio) {
-    std::unique_ptr<juce::AudioFormatReader> reader(
-        juce::WavAudioFormat().createReaderFor(new juce::FileInputStream(file), true));
-    if (reader == nullptr) {
+    audio = wavfile::ReadWav(file);
+    if (audio.channels.empty()) {
         Fail("cannot read " + file.getFullPathName().quoted() + " as a WAV file");
         return false;
     }
-    const int n = static_cast<int>(reader->lengthInSamples);
-    juce::AudioBuffer<float> buffer(static_cast<int>(reader->numChannels), n);
-    reader->read(&buffer, 0, n, 0, true, true);
-    audio.channels.assign(reader->numChannels, {});
-    for (int c = 0; c < buffer.getNumChannels(); ++c) {
-        audio.channels[c].assign(buffer.getReadPointer(c), buffer.getReadPointer(c) + n);
-    }
-    audio.sampleRate = reader->sampleRate;
-    audio.bitDepth = static_cast<int>(reader->bitsPerSample);
     return true;
 }
 
 bool Write(const juce::File& file, const Audio& audio) {
-    file.deleteFile();
-    auto stream = std::make_unique<juce::FileOutputStream>(file);
-    if (!stream->openedOk()) {
-        Fail("cannot write " + file.getFullPathName().quoted());
+    if (!wavfile::WriteWav(file, audio.channels, audio.sampleRate, audio.bitDepth)) {
+        Fail("cannot write " + file.getFullPathName().quoted() + " as a " + juce::String(audio.bitDepth) +
+             "-bit WAV file");
         return false;
     }
-    const auto numChannels = static_cast<unsigned>(audio.channels.size());
-    std::unique_ptr<juce::AudioFormatWriter> writer(juce::WavAudioFormat().createWriterFor(
-        stream.get(), audio.sampleRate, numChannels, audio.bitDepth, {}, 0));
-    if (writer == nullptr) {
-        Fail("cannot write a WAV file of this format");
-        return false;
-    }
-    stream.release();
-    std::vector<const float*> pointers;
-    for (const auto& channel : audio.channels) {
-        pointers.push_back(channel.data());
-    }
-    return writer->writeFromFloatArrays(pointers.data(), static_cast<int>(numChannels),
-                                        static_cast<int>(audio.channels[0].size()));
+    return true;
 }
 
 /// Two voices of synthesised music, mixed differently into each channel so
@@ -279,7 +252,7 @@ int Compare(const juce::StringArray& args) {
 int main(int argc, char* argv[]) {
     const juce::StringArray args(argv + 1, argc - 1);
     const juce::StringArray rest(argv + std::min(argc, 2), std::max(0, argc - 2));
-    const juce::String command = args[0];
+    const juce::String& command = args[0];
     if (command == "make") {
         return Make(rest);
     }

@@ -241,5 +241,5 @@ DeBuzzCoefs DeBuzzFxCoefficients(const DeBuzzFx* fx) {
 }
 
 int DeBuzzFxDelayFor(float sampleRate, float hz) {
-    return static_cast<int>(static_cast<double>(sampleRate) / static_cast<double>(hz) + 0.5);
+    return static_cast<int>(std::lround(static_cast<double>(sampleRate) / static_cast<double>(hz)));
 }

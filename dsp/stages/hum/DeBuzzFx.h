@@ -79,5 +79,5 @@ void DeBuzzFxFree(DeBuzzFx* fx);
 
 /// The coefficients for the current parameter values and the mode.
 DeBuzzCoefs DeBuzzFxCoefficients(const DeBuzzFx* fx);
-/// trunc(rate / frequency + 0.5), samples.
+/// rate / frequency rounded to whole samples, halves up.
 int DeBuzzFxDelayFor(float sampleRate, float hz);

@@ -3,6 +3,7 @@
 
 #include "editor/ModalDriver.h"
 #include "editor/dialogs/DialogOwner.h"
+#include "editor/widgets/WidgetImages.h"
 
 #include "config/PluginIdentity.h"
 #include "dialogs/AboutComponent.h"
@@ -14,12 +15,7 @@ namespace {
 
 using namespace plug;
 
-juce::Image Paint(juce::Component& c) {
-    juce::Image shot(juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g(shot);
-    c.paintEntireComponent(g, false);
-    return shot;
-}
+using widgets_test::Paint;
 
 juce::String LabelText(juce::Component& root, const juce::String& name) {
     for (juce::Label* label : modal::Descendants<juce::Label>(root)) {

@@ -34,7 +34,7 @@ std::string ReadBack(const juce::File& file, const juce::String& name) {
     std::FILE* in = std::fopen(file.getFullPathName().toRawUTF8(), "r");
     EXPECT_TRUE(PresetFileRead(in, &list, nullptr));
     std::fclose(in);
-    const std::string read = list.head != nullptr ? PresetRecordGetName(list.head) : "(none)";
+    std::string read = list.head != nullptr ? PresetRecordGetName(list.head) : "(none)";
     PresetRecordListFree(&list);
     return read;
 }

@@ -75,6 +75,25 @@ TEST_F(PelProcessorTest, PublishesTheElevenClickModuleParametersAndBypass) {
     EXPECT_EQ(p->getTailLengthSeconds(), 0.0);
 }
 
+/// A four-character code as the wrappers publish it, first character highest.
+constexpr int FourCharCode(const char (&code)[5]) {
+    return (code[0] << 24) | (code[1] << 16) | (code[2] << 8) | code[3];
+}
+
+// The AAX wrapper is built only with its vendor's SDK, so no AAX binary is
+// loaded here: this checks what the shared code would hand it. The VST3's
+// identity is checked through the built bundle.
+TEST(PluginIdentityTest, TheAaxWrapperReceivesTheProductsIdentity) {
+    EXPECT_STREQ(JUCE_STRINGIFY(JucePlugin_AAXIdentifier), "com.ovrane.PEL6");
+    EXPECT_EQ(JucePlugin_AAXCategory, 128) << "the noise-reduction category";
+    EXPECT_EQ(JucePlugin_AAXProductId, FourCharCode("PEL6"));
+    EXPECT_EQ(JucePlugin_AAXManufacturerCode, FourCharCode("Ovrn"));
+    EXPECT_STREQ(JucePlugin_Desc, "Pellago") << "the package's name";
+    EXPECT_EQ(JucePlugin_VersionCode, 0x60400) << "the package's version";
+    EXPECT_STREQ(JucePlugin_Name, "Pellago 6");
+    EXPECT_STREQ(JucePlugin_Manufacturer, "Ovrane");
+}
+
 TEST_F(PelProcessorTest, StartsAtVinylCleanWhichIsEveryDefault) {
     auto p = MakeProcessor();
     for (int i = 0; i < 11; ++i) {

@@ -30,7 +30,7 @@ TEST(SmoothSpectrum, AFlatSpectrumStaysFlatAndARampStaysCentred) {
         const std::vector<float> smoothRamp = Smooth(ramp, fftSize);
         EXPECT_EQ(smoothFlat[0], 2.0f);
         // The band around bin i spans about 0.35 i bins, so it fits below bin N/2 / 1.19.
-        const size_t fits = static_cast<size_t>(static_cast<double>(fftSize / 2) / 1.19);
+        const size_t fits = static_cast<size_t>(static_cast<double>(fftSize) / 2.0 / 1.19);
         for (size_t i = 1; i < fits; ++i) {
             ASSERT_NEAR(smoothFlat[i], 2.0f, 2e-6f) << fftSize << " bin " << i;
             ASSERT_NEAR(smoothRamp[i], static_cast<float>(i), 2e-6f * static_cast<float>(i))
