@@ -61,6 +61,7 @@ protected:
         session.OpenEditor();
         ASSERT_NE(session.window, nullptr);
         ASSERT_TRUE(session.window->HasPluginEditor());
+        xin::Input().UntilViewAt(Centre(session, kClickThreshKnob)).Play();
     }
 
     rig::LiveSession session;
@@ -97,13 +98,14 @@ TEST_F(EditorInAWindow, APresetSavedInOneInstanceAppearsInTheOther) {
     rig::LiveSession other;
     ASSERT_TRUE(other.Ok());
     other.OpenEditor({0, 400});
+    xin::Input().UntilViewAt(Centre(other, kNextButton)).Play();
 
     // A setting of our own, saved as a user preset.
     const auto knob = Centre(session, kClickThreshKnob);
     xin::Input().Drag(knob, knob - juce::Point<int>(0, kKnobDragPixels)).Play();
     const float saved = rig::Param(*session.plugin, "Click thresh").getValue();
     xin::Input input;
-    Down(OpenPresetMenu(input, session), kSaveAsItem).Key(XK_Return).Wait(kPollMs);
+    Down(OpenPresetMenu(input, session), kSaveAsItem).Key(XK_Return).UntilKeysIn("Save As");
     input.Type("Mine").Key(XK_Return).Wait(kPollMs).Play();
 
     // The other editor, open all the while, steps past the factory presets
@@ -132,7 +134,7 @@ TEST_F(EditorInAWindow, OpensAndClosesCleanlyWhileAudioRunsAndTheRateChanges) {
         ASSERT_TRUE(session.window->HasPluginEditor());
         // Something to do while it is open: a knob turned.
         const auto knob = Centre(session, kClickThreshKnob);
-        xin::Input().Drag(knob, knob - juce::Point<int>(0, 4), 2).Play();
+        xin::Input().UntilViewAt(knob).Drag(knob, knob - juce::Point<int>(0, 4), 2).Play();
     }
     EXPECT_EQ(session.ears->GestureBegins(kClickThresh), kRounds);
     EXPECT_EQ(session.ears->GestureEnds(kClickThresh), kRounds);

@@ -36,7 +36,6 @@ constexpr Area kPreviousButton{167, 0, 21, 30};
 constexpr Area kNextButton{411, 0, 21, 30};
 constexpr Area kPresetButton{430, 0, 41, 30};
 constexpr Area kToolsButton{470, 0, 41, 30};
-constexpr Area kBlankPanel{280, 34, 40, 12};
 constexpr Area kTimeAxisLabels{36, 50, 399, 13};
 constexpr Area kLevelAxisLabels{19, 54, 22, 194};
 constexpr Area kClickThreshKnob{549, 72, 44, 36};
@@ -62,6 +61,15 @@ constexpr Area kManagerOkButton{256, 368, 72, 24};
 constexpr juce::Point<int> kScaleChooser{266, 13};
 constexpr Area kPrefsOkButton{296, 87, 80, 24};
 
+// The axis menus, whose items are chosen with the pointer: rows of the
+// framework's height, and a point well inside a row's text.
+constexpr int kMenuRowHeight = 22;
+constexpr int kMenuTextFromClick = 40;
+constexpr int kTimeAxisRows = 3;
+constexpr int kFourSecondsRow = 2;
+constexpr int kLevelAxisRows = 2;
+constexpr int kEightyDbRow = 1;
+
 constexpr int kClickThreshIndex = 3; ///< among the host's parameters
 constexpr int kKnobDragPixels = 40;
 /// The tool bar and the editor poll every 100 ms and 50 ms.
@@ -76,8 +84,6 @@ constexpr int kSaveAsWithUserPresets = 3;
 constexpr int kPresetManagerWhenSaved = 6; ///< after the submenus, Save As, Import, Export
 constexpr int kAboutItem = 1;
 constexpr int kPreferencesItem = 3;
-constexpr int kFourSecondsItem = 3;
-constexpr int kEightyDbItem = 2;
 constexpr int kScale200FromScale100 = 3; ///< the chooser opens on the current choice
 
 /// The product's folder of user files, emptied for the pass, with
@@ -179,11 +185,21 @@ protected:
         live.OpenEditor();
         ASSERT_NE(live.window, nullptr);
         ASSERT_TRUE(live.window->HasPluginEditor());
+        xin::Input().UntilViewAt(At(kClickThreshKnob)).Play();
     }
 
     /// A point of the editor on the screen, at the editor's scale.
     juce::Point<int> At(juce::Point<int> p) const { return live.OnScreen(p.x * scale, p.y * scale); }
     juce::Point<int> At(const Area& a) const { return At(a.Centre()); }
+    /// A row of the menu that a click on this area opens inside the editor.
+    /// The framework opens it to the right of the point clicked: below it in
+    /// the editor's upper half, above it in the lower half.
+    juce::Point<int> MenuRow(const Area& clicked, int row, int rows) const {
+        const auto at = clicked.Centre();
+        const int firstRowTop = at.y < kEditorHeight / 2 ? at.y : at.y - rows * kMenuRowHeight;
+        return At(juce::Point<int>(at.x + kMenuTextFromClick,
+                                   firstRowTop + row * kMenuRowHeight + kMenuRowHeight / 2));
+    }
 
     /// A point of the content of the window with this title, found when the
     /// step is played.
@@ -295,16 +311,21 @@ TEST_F(WalkThrough, EveryControlOfTheWindowWithRealEvents) {
         .Key(XK_Right)
         .Wait(kPollMs)
         .Then(shots.Step("preset-menu"));
+    // A dialog's typing waits for it to hold the keys, and the next menu's
+    // keys for it to be gone: until then the keys would go to it.
+    constexpr const char* kSaveAs = "Save As";
     input.Key(XK_Left);
-    Down(input, kSaveAsWithoutUserPresets - 1).Key(XK_Return).Wait(kPollMs);
-    input.Type("Mine").Wait(kPollMs).Then(shots.Step("save-as")).Key(XK_Return).Wait(kPollMs).Play();
+    Down(input, kSaveAsWithoutUserPresets - 1).Key(XK_Return).UntilKeysIn(kSaveAs);
+    input.Type("Mine").Wait(kPollMs).Then(shots.Step("save-as")).Key(XK_Return).UntilGone(kSaveAs);
+    input.Wait(kPollMs).Play();
     EXPECT_EQ(UserFolder::ShownPresetName(), "Mine");
     input.Click(At(kPresetButton)).Wait(kPollMs);
     Down(input, kSaveAsWithUserPresets)
         .Key(XK_Return)
-        .Wait(kPollMs)
+        .UntilKeysIn(kSaveAs)
         .Type("Yours")
         .Key(XK_Return)
+        .UntilGone(kSaveAs)
         .Wait(kPollMs)
         .Play();
     EXPECT_EQ(UserFolder::ShownPresetName(), "Yours");
@@ -312,48 +333,39 @@ TEST_F(WalkThrough, EveryControlOfTheWindowWithRealEvents) {
 
     // The preset manager: the second preset moved up and renamed.
     constexpr const char* kManager = "Preset Manager";
+    constexpr const char* kRename = "Rename";
     input.Click(At(kPresetButton)).Wait(kPollMs);
-    Down(input, kPresetManagerWhenSaved).Key(XK_Return).Wait(kPollMs);
+    Down(input, kPresetManagerWhenSaved).Key(XK_Return).UntilShown(kManager).Wait(kPollMs);
     input.Click(In(kManager, kFirstPresetRow + juce::Point<int>(0, kPresetRowHeight))).Wait(kPollMs);
     input.Then(shots.Step("preset-manager")).Click(In(kManager, kMoveUpButton)).Wait(kPollMs);
     input.Click(In(kManager, kRenameButton))
-        .Wait(kPollMs)
+        .UntilKeysIn(kRename)
         .Type("Theirs")
         .Wait(kPollMs)
         .Then(shots.Step("rename"));
-    input.Key(XK_Return).Wait(kPollMs).Then(shots.Step("preset-manager-edited"));
-    input.Click(In(kManager, kManagerOkButton)).Wait(kPollMs).Play();
+    input.Key(XK_Return).UntilGone(kRename).Wait(kPollMs).Then(shots.Step("preset-manager-edited"));
+    input.Click(In(kManager, kManagerOkButton)).UntilGone(kManager).Wait(kPollMs).Play();
     EXPECT_TRUE(xin::WindowNamed(kManager).isEmpty()) << "OK closes the preset manager";
     EXPECT_EQ(UserFolder::UserPresetNames(), juce::StringArray({"Theirs", "Mine"}));
 
-    // Both axis menus: four seconds, 80 dB. They open inside the editor's own
-    // window, which here has the keys only while a value text has them (the
-    // test display has no window manager to hand them over): one click on a
-    // value places its caret, one on the panel lets go. A menu that opens
-    // under the pointer follows the pointer rather than the keys, so it is
-    // moved off first.
-    input.Click(At(kClickTimeText))
+    // Both axis menus, as a user picks from them: four seconds, 80 dB.
+    input.Click(At(kTimeAxisLabels))
         .Wait(kPollMs)
-        .Click(At(kTimeAxisLabels))
+        .MoveTo(MenuRow(kTimeAxisLabels, kFourSecondsRow, kTimeAxisRows));
+    input.Wait(kPollMs).Then(shots.Step("time-axis-menu")).Press().Release().Wait(kPollMs);
+    input.Click(At(kLevelAxisLabels))
         .Wait(kPollMs)
-        .MoveTo(At(kBlankPanel));
-    Down(input, kFourSecondsItem)
-        .Wait(kPollMs)
-        .Then(shots.Step("time-axis-menu"))
-        .Key(XK_Return)
-        .Wait(kPollMs);
-    input.Click(At(kLevelAxisLabels)).Wait(kPollMs);
-    Down(input, kEightyDbItem).Key(XK_Return).Wait(kPollMs);
-    input.Click(At(kBlankPanel)).Wait(kPollMs * 3).Play();
+        .MoveTo(MenuRow(kLevelAxisLabels, kEightyDbRow, kLevelAxisRows));
+    input.Wait(kPollMs).Then(shots.Step("level-axis-menu")).Press().Release().Wait(kPollMs * 3).Play();
     shots.Take("axes-4-s-80-dB");
 
     // Preferences: the window at 200 %.
     constexpr const char* kPrefs = "Preferences";
     input.Click(At(kToolsButton)).Wait(kPollMs);
-    Down(input, kPreferencesItem).Key(XK_Return).Wait(kPollMs);
-    input.Click(In(kPrefs, kScaleChooser)).Wait(kPollMs);
+    Down(input, kPreferencesItem).Key(XK_Return).UntilShown(kPrefs);
+    input.Click(In(kPrefs, kScaleChooser)).UntilKeysIn(kPrefs).Wait(kPollMs);
     Down(input, kScale200FromScale100).Key(XK_Return).Wait(kPollMs).Then(shots.Step("preferences"));
-    input.Click(In(kPrefs, kPrefsOkButton)).Wait(kPollMs * 2).Play();
+    input.Click(In(kPrefs, kPrefsOkButton)).UntilGone(kPrefs).Wait(kPollMs * 2).Play();
     EXPECT_TRUE(xin::WindowNamed(kPrefs).isEmpty()) << "OK closes the preferences";
     scale = 2;
     EXPECT_EQ(live.window->Editor().getWidth(), kEditorWidth * scale);
@@ -368,9 +380,8 @@ TEST_F(WalkThrough, EveryControlOfTheWindowWithRealEvents) {
     // About, at 200 % too; Return closes it.
     constexpr const char* kAbout = "About";
     input.Click(At(kToolsButton)).Wait(kPollMs);
-    Down(input, kAboutItem).Key(XK_Return).Wait(kPollMs).Then(shots.Step("about"));
-    input.Then([&] { EXPECT_FALSE(xin::WindowNamed(kAbout).isEmpty()); }).Key(XK_Return).Wait(kPollMs).Play();
-    EXPECT_TRUE(xin::WindowNamed(kAbout).isEmpty());
+    Down(input, kAboutItem).Key(XK_Return).UntilShown(kAbout).Wait(kPollMs).Then(shots.Step("about"));
+    input.Key(XK_Return).UntilGone(kAbout).Play();
 
     // What the pass chose stays in the preferences, written when the
     // plug-in goes.

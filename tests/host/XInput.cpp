@@ -1,5 +1,8 @@
 #include "host/XInput.h"
 
+// Before Xlib, whose macros (None, Bool) would rename gtest's own.
+#include <gtest/gtest.h>
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -19,6 +22,8 @@ constexpr int kStepMs = 25;
 /// After the last event, for what it started to show.
 constexpr int kSettleMs = 150;
 constexpr int kPumpMs = 5;
+/// Between two looks at what an until waits for.
+constexpr int kLookMs = 10;
 
 /// An Xlib connection of the sending thread's own.
 struct Connection {
@@ -28,6 +33,20 @@ struct Connection {
             XCloseDisplay(display);
         }
     }
+};
+
+/// Holds every other connection while a look at the windows is made, so that
+/// none closes between two requests: an error on a window that has gone
+/// would end the whole program.
+struct ServerHeld {
+    Display* display;
+    explicit ServerHeld(Display* d) : display(d) { XGrabServer(display); }
+    ~ServerHeld() {
+        XUngrabServer(display);
+        XFlush(display);
+    }
+    ServerHeld(const ServerHeld&) = delete;
+    ServerHeld& operator=(const ServerHeld&) = delete;
 };
 
 unsigned long SymbolFor(char c) {
@@ -45,11 +64,26 @@ unsigned long SymbolFor(char c) {
     }
 }
 
+/// The window's title; the framework stores titles as UTF-8, which
+/// XFetchName does not return.
+std::string TitleOf(Display* display, Window window) {
+    XTextProperty name{};
+    std::string title;
+    if (XGetWMName(display, window, &name) != 0 && name.value != nullptr) {
+        title.assign(reinterpret_cast<const char*>(name.value), name.nitems);
+    }
+    if (name.value != nullptr) {
+        XFree(name.value);
+    }
+    return title;
+}
+
 /// Each shown top-level window with its title, as the display has them
 /// (without a window manager, the root window's children are the programs'
 /// own windows).
 template <typename Visit>
 void ForEachShownWindow(Display* display, Visit visit) {
+    const ServerHeld held(display);
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
@@ -62,16 +96,8 @@ void ForEachShownWindow(Display* display, Visit visit) {
             attributes.map_state != IsViewable) {
             continue;
         }
-        // The framework stores titles as UTF-8, which XFetchName does not return.
-        XTextProperty name{};
-        const bool named = XGetWMName(display, children[i], &name) != 0 && name.value != nullptr;
-        const std::string_view title =
-            named ? std::string_view(reinterpret_cast<const char*>(name.value), name.nitems)
-                  : std::string_view();
-        visit(title, juce::Rectangle<int>(attributes.x, attributes.y, attributes.width, attributes.height));
-        if (name.value != nullptr) {
-            XFree(name.value);
-        }
+        visit(TitleOf(display, children[i]),
+              juce::Rectangle<int>(attributes.x, attributes.y, attributes.width, attributes.height));
     }
     XFree(children);
 }
@@ -136,6 +162,59 @@ juce::Rectangle<int> ShownArea() {
     return shown;
 }
 
+std::optional<std::string> KeysHolder() {
+    const Connection connection;
+    if (connection.display == nullptr) {
+        return std::nullopt;
+    }
+    Display* display = connection.display;
+    const ServerHeld held(display);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const Window top = DefaultRootWindow(display);
+    if (focus == None || focus == PointerRoot || focus == top) {
+        return std::nullopt;
+    }
+    // Up to the child of the root: a plug-in's view lies inside its host's window.
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) {
+            return std::nullopt;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == top) {
+            return TitleOf(display, focus);
+        }
+        focus = parent;
+    }
+}
+
+int WindowDepthAt(juce::Point<int> at) {
+    const Connection connection;
+    if (connection.display == nullptr) {
+        return 0;
+    }
+    Display* display = connection.display;
+    const ServerHeld held(display);
+    const Window root = DefaultRootWindow(display);
+    int depth = 0;
+    Window window = root;
+    for (;;) {
+        int x = 0, y = 0;
+        Window child = None;
+        if (XTranslateCoordinates(display, root, window, at.x, at.y, &x, &y, &child) == 0 || child == None) {
+            return depth;
+        }
+        window = child;
+        ++depth;
+    }
+}
+
 Input& Input::MoveTo(juce::Point<int> at) {
     steps_.push_back({.kind = Step::Kind::move, .at = at});
     return *this;
@@ -193,6 +272,31 @@ Input& Input::Wait(int ms) {
     return *this;
 }
 
+Input& Input::Until(std::function<bool()> done, std::string what, int timeoutMs) {
+    steps_.push_back({.kind = Step::Kind::until,
+                      .value = static_cast<unsigned long>(timeoutMs),
+                      .done = std::move(done),
+                      .what = std::move(what)});
+    return *this;
+}
+
+Input& Input::UntilShown(std::string title) {
+    return Until([title] { return !WindowNamed(title).isEmpty(); }, "\"" + title + "\" to show");
+}
+
+Input& Input::UntilGone(std::string title) {
+    return Until([title] { return WindowNamed(title).isEmpty(); }, "\"" + title + "\" to close");
+}
+
+Input& Input::UntilKeysIn(std::string title) {
+    return Until([title] { return KeysHolder() == title; }, "the keys in \"" + title + "\"");
+}
+
+Input& Input::UntilViewAt(juce::Point<int> at) {
+    constexpr int kViewDepth = 3; // the host's window, its frame for the view, the view
+    return Until([at] { return WindowDepthAt(at) >= kViewDepth; }, "a plug-in's view to show");
+}
+
 Input& Input::Then(std::function<void()> action) {
     steps_.push_back({.kind = Step::Kind::action, .action = std::move(action)});
     return *this;
@@ -201,6 +305,7 @@ Input& Input::Then(std::function<void()> action) {
 bool Input::Play() {
     std::atomic<bool> done{false};
     std::atomic<bool> reached{false};
+    std::vector<std::string> missed; // the sender's until it is joined
     std::thread sender([&] {
         const Connection connection;
         reached = connection.display != nullptr;
@@ -227,6 +332,17 @@ bool Input::Play() {
             case Step::Kind::wait:
                 Pause(static_cast<int>(step.value));
                 break;
+            case Step::Kind::until: {
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.value);
+                while (!step.done()) {
+                    if (std::chrono::steady_clock::now() > giveUp) {
+                        missed.push_back(step.what);
+                        break;
+                    }
+                    Pause(kLookMs);
+                }
+                break;
+            }
             case Step::Kind::action:
                 step.action();
                 break;
@@ -243,8 +359,11 @@ bool Input::Play() {
     }
     sender.join();
     Settle(kSettleMs);
+    for (const auto& what : missed) {
+        ADD_FAILURE() << "waited in vain for " << what;
+    }
     steps_.clear();
-    return reached;
+    return reached && missed.empty();
 }
 
 } // namespace xin

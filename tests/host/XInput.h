@@ -16,6 +16,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +34,13 @@ void Settle(int ms);
 juce::Rectangle<int> WindowNamed(std::string_view title);
 /// The smallest rectangle around every shown top-level window.
 juce::Rectangle<int> ShownArea();
+/// The title of the shown top-level window that holds the keys ("" for one
+/// without a title), of any program on the display; nothing while no window
+/// holds them and they go to whichever is under the pointer.
+std::optional<std::string> KeysHolder();
+/// How many shown windows lie one inside the other at this point of the
+/// screen: 1 for a top-level window alone.
+int WindowDepthAt(juce::Point<int> at);
 
 class Input {
 public:
@@ -54,24 +63,39 @@ public:
     Input& Key(unsigned long keysym);
     /// Letters, digits, spaces and the signs '.', '-' and '+'.
     Input& Type(std::string_view text);
-    /// A pause, for a window to open or a timer to tick.
+    /// A pause, for a timer to tick.
     Input& Wait(int ms);
+    /// Holds the sequence until `done` holds, asked on the sending thread
+    /// every few milliseconds: for a window to open or to take the keys,
+    /// which a busy machine can delay past any fixed pause. It must not touch
+    /// components. Past `timeoutMs` the sequence goes on, and the test fails
+    /// with `what` it waited for.
+    Input& Until(std::function<bool()> done, std::string what, int timeoutMs = 10000);
+    /// Until the window with this title is shown, is gone, holds the keys.
+    Input& UntilShown(std::string title);
+    Input& UntilGone(std::string title);
+    Input& UntilKeysIn(std::string title);
+    /// Until a plug-in's view shows at this point, inside the frame that its
+    /// host's window keeps for it: the view maps its window on its own time.
+    Input& UntilViewAt(juce::Point<int> at);
     /// Runs `action` between two events, on the sending thread, while a menu
     /// or dialog that the sequence opened may be showing: to look at the
     /// screen. It must not touch components.
     Input& Then(std::function<void()> action);
 
     /// Sends the events in order and returns once the windows have taken
-    /// them; false when the display cannot be reached.
+    /// them; false when the display cannot be reached or a wait gave up.
     bool Play();
 
 private:
     struct Step {
-        enum class Kind { move, press, release, key, wait, action } kind;
+        enum class Kind { move, press, release, key, wait, until, action } kind;
         juce::Point<int> at{};
         unsigned long value = 0; ///< button, keysym, or milliseconds to wait
         Where where{};           ///< for a move: the point, found when it is played
         std::function<void()> action{};
+        std::function<bool()> done{}; ///< for an until
+        std::string what{};
     };
     std::vector<Step> steps_;
 };
