@@ -1,5 +1,7 @@
 #include "host/LiveSession.h"
 
+#include "host/XInput.h"
+
 #include <gtest/gtest.h>
 
 namespace rig {
@@ -89,13 +91,19 @@ void LiveSession::OpenEditor(juce::Point<int> topLeft) {
     }
     window = std::make_unique<EditorWindow>(*plugin);
     window->setTopLeftPosition(topLeft);
-    for (int waited = 0; waited < kShowTimeoutMs; waited += 10) {
+    // The plug-in maps its view's window on its own connection to the
+    // display, a moment after the host's window shows.
+    const auto viewShown = [this] {
+        return !window->HasPluginEditor() || xin::ViewShownAt(window->Editor().getScreenBounds().getCentre());
+    };
+    const auto focused = [this] {
         const auto* peer = window->getPeer();
-        if (peer != nullptr && peer->isFocused()) {
-            break;
-        }
+        return peer != nullptr && peer->isFocused();
+    };
+    for (int waited = 0; waited < kShowTimeoutMs && !(focused() && viewShown()); waited += 10) {
         RunMessageLoop(10);
     }
+    EXPECT_TRUE(viewShown()) << "the plug-in's view did not show in its window";
     // The editor draws its first frames.
     RunMessageLoop(200);
 }
@@ -104,12 +112,8 @@ void LiveSession::CloseEditor() {
     window.reset();
 }
 
-juce::Point<int> LiveSession::OnScreen(int x, int y) const {
-    return window->Editor().getScreenPosition() + juce::Point<int>(x, y);
-}
-
-juce::Point<int> LiveSession::CentreOnScreen(int x, int y, int w, int h) const {
-    return OnScreen(x + w / 2, y + h / 2);
+juce::Point<int> LiveSession::OnScreen(juce::Point<int> p) const {
+    return window->Editor().getScreenPosition() + p;
 }
 
 void LiveSession::StartAudio() {

@@ -43,13 +43,12 @@ public:
     bool Ok() const { return plugin != nullptr; }
 
     /// Opens the editor in a window with its top left at `topLeft` on the
-    /// screen and waits until it shows and has the keyboard.
+    /// screen and waits until it shows, with the plug-in's view in it, and
+    /// has the keyboard; a view that never shows fails the test.
     void OpenEditor(juce::Point<int> topLeft = {});
     void CloseEditor();
-    /// Point (x, y) of the editor's own pixels, on the screen.
-    juce::Point<int> OnScreen(int x, int y) const;
-    /// The centre of the rectangle (x, y, w, h) of the editor, on the screen.
-    juce::Point<int> CentreOnScreen(int x, int y, int w, int h) const;
+    /// A point of the editor's own pixels, on the screen.
+    juce::Point<int> OnScreen(juce::Point<int> p) const;
 
     void StartAudio();
     void StopAudio();

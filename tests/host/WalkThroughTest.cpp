@@ -10,6 +10,7 @@
 // state is saved there, numbered in the order of the pass, to look at.
 
 #include "HostDisplay.h"
+#include "host/EditorPlaces.h"
 #include "host/LiveSession.h"
 #include "host/XInput.h"
 
@@ -22,28 +23,7 @@
 
 namespace {
 
-/// Where the editor's controls are, in its own pixels at 100 %.
-struct Area {
-    int x, y, w, h;
-    juce::Point<int> Centre() const { return {x + w / 2, y + h / 2}; }
-};
-constexpr Area kBypassButton{0, 0, 47, 30};
-constexpr Area kUndoButton{47, 0, 41, 30};
-constexpr Area kCopyButton{87, 0, 41, 30};
-constexpr Area kSetAButton{127, 0, 21, 30};
-constexpr Area kSetBButton{147, 0, 21, 30};
-constexpr Area kPreviousButton{167, 0, 21, 30};
-constexpr Area kNextButton{411, 0, 21, 30};
-constexpr Area kPresetButton{430, 0, 41, 30};
-constexpr Area kToolsButton{470, 0, 41, 30};
-constexpr Area kTimeAxisLabels{36, 50, 399, 13};
-constexpr Area kLevelAxisLabels{19, 54, 22, 194};
-constexpr Area kClickThreshKnob{549, 72, 44, 36};
-constexpr Area kClickTimeText{662, 108, 44, 14};
-constexpr Area kMonitorButton{599, 132, 58, 32};
-constexpr Area kGainKnob{464, 192, 44, 36};
-constexpr int kEditorWidth = 722;
-constexpr int kEditorHeight = 268;
+using namespace places;
 
 // Inside the windows that the editor opens, in their content's pixels at
 // 100 %, below the framework's own title bar and within its border.
@@ -69,13 +49,6 @@ constexpr int kTimeAxisRows = 3;
 constexpr int kFourSecondsRow = 2;
 constexpr int kLevelAxisRows = 2;
 constexpr int kEightyDbRow = 1;
-
-constexpr int kClickThreshIndex = 3; ///< among the host's parameters
-constexpr int kKnobDragPixels = 40;
-/// The tool bar and the editor poll every 100 ms and 50 ms.
-constexpr int kPollMs = 300;
-constexpr int kLatencyWithCrackle = 648; ///< click and crackle repair at 48 kHz
-constexpr int kLatencyClicksAlone = 504;
 
 // Items of the menus from the top, as the Down key reaches them: it passes
 // over an empty submenu and a disabled command.
@@ -185,11 +158,10 @@ protected:
         live.OpenEditor();
         ASSERT_NE(live.window, nullptr);
         ASSERT_TRUE(live.window->HasPluginEditor());
-        xin::Input().UntilViewAt(At(kClickThreshKnob)).Play();
     }
 
     /// A point of the editor on the screen, at the editor's scale.
-    juce::Point<int> At(juce::Point<int> p) const { return live.OnScreen(p.x * scale, p.y * scale); }
+    juce::Point<int> At(juce::Point<int> p) const { return live.OnScreen(p * scale); }
     juce::Point<int> At(const Area& a) const { return At(a.Centre()); }
     /// A row of the menu that a click on this area opens inside the editor.
     /// The framework opens it to the right of the point clicked: below it in
@@ -215,12 +187,6 @@ protected:
     xin::Input& Drag(xin::Input& input, const Area& knob, int up) const {
         const auto from = At(knob);
         return input.Drag(from, from - juce::Point<int>(0, up * scale));
-    }
-    static xin::Input& Down(xin::Input& input, int items) {
-        for (int i = 0; i < items; ++i) {
-            input.Key(XK_Down);
-        }
-        return input;
     }
 
     juce::AudioProcessorParameter& Param(const char* name) { return rig::Param(*live.plugin, name); }

@@ -194,10 +194,11 @@ std::optional<std::string> KeysHolder() {
     }
 }
 
-int WindowDepthAt(juce::Point<int> at) {
+bool ViewShownAt(juce::Point<int> at) {
+    constexpr int kViewDepth = 3; // the host's window, its frame for the view, the view
     const Connection connection;
     if (connection.display == nullptr) {
-        return 0;
+        return false;
     }
     Display* display = connection.display;
     const ServerHeld held(display);
@@ -208,7 +209,7 @@ int WindowDepthAt(juce::Point<int> at) {
         int x = 0, y = 0;
         Window child = None;
         if (XTranslateCoordinates(display, root, window, at.x, at.y, &x, &y, &child) == 0 || child == None) {
-            return depth;
+            return depth >= kViewDepth;
         }
         window = child;
         ++depth;
@@ -280,21 +281,16 @@ Input& Input::Until(std::function<bool()> done, std::string what, int timeoutMs)
     return *this;
 }
 
-Input& Input::UntilShown(std::string title) {
+Input& Input::UntilShown(const std::string& title) {
     return Until([title] { return !WindowNamed(title).isEmpty(); }, "\"" + title + "\" to show");
 }
 
-Input& Input::UntilGone(std::string title) {
+Input& Input::UntilGone(const std::string& title) {
     return Until([title] { return WindowNamed(title).isEmpty(); }, "\"" + title + "\" to close");
 }
 
-Input& Input::UntilKeysIn(std::string title) {
+Input& Input::UntilKeysIn(const std::string& title) {
     return Until([title] { return KeysHolder() == title; }, "the keys in \"" + title + "\"");
-}
-
-Input& Input::UntilViewAt(juce::Point<int> at) {
-    constexpr int kViewDepth = 3; // the host's window, its frame for the view, the view
-    return Until([at] { return WindowDepthAt(at) >= kViewDepth; }, "a plug-in's view to show");
 }
 
 Input& Input::Then(std::function<void()> action) {

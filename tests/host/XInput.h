@@ -38,9 +38,9 @@ juce::Rectangle<int> ShownArea();
 /// without a title), of any program on the display; nothing while no window
 /// holds them and they go to whichever is under the pointer.
 std::optional<std::string> KeysHolder();
-/// How many shown windows lie one inside the other at this point of the
-/// screen: 1 for a top-level window alone.
-int WindowDepthAt(juce::Point<int> at);
+/// Whether a plug-in's view shows at this point of the screen, inside the
+/// frame that its host's window keeps for it. Any thread.
+bool ViewShownAt(juce::Point<int> at);
 
 class Input {
 public:
@@ -72,12 +72,9 @@ public:
     /// with `what` it waited for.
     Input& Until(std::function<bool()> done, std::string what, int timeoutMs = 10000);
     /// Until the window with this title is shown, is gone, holds the keys.
-    Input& UntilShown(std::string title);
-    Input& UntilGone(std::string title);
-    Input& UntilKeysIn(std::string title);
-    /// Until a plug-in's view shows at this point, inside the frame that its
-    /// host's window keeps for it: the view maps its window on its own time.
-    Input& UntilViewAt(juce::Point<int> at);
+    Input& UntilShown(const std::string& title);
+    Input& UntilGone(const std::string& title);
+    Input& UntilKeysIn(const std::string& title);
     /// Runs `action` between two events, on the sending thread, while a menu
     /// or dialog that the sequence opened may be showing: to look at the
     /// screen. It must not touch components.
