@@ -223,13 +223,17 @@ juce::PopupMenu OvPluginMenuBar::makePresetMenu() const {
 
 void OvPluginMenuBar::doPresetButton() {
     logInfo("doPresetButton");
-    juce::PopupMenu menu = makePresetMenu();
+    runMenu(makePresetMenu(), presetButton, &OvPluginMenuBar::presetMenuCallback);
+}
+
+void OvPluginMenuBar::runMenu(juce::PopupMenu menu, juce::Button& under,
+                              void (OvPluginMenuBar::*chosen)(int)) {
     const ModalGuard::Outcome outcome =
-        editor->getModalGuard().showMenu(menu, juce::PopupMenu::Options().withTargetComponent(&presetButton));
+        editor->getModalGuard().showMenu(menu, juce::PopupMenu::Options().withTargetComponent(&under));
     if (outcome.ownerGone) {
         return;
     }
-    presetMenuCallback(outcome.result);
+    (this->*chosen)(outcome.result);
 }
 
 void OvPluginMenuBar::presetMenuCallback(int result) {
@@ -340,13 +344,7 @@ juce::PopupMenu OvPluginMenuBar::makeToolsMenu() {
 
 void OvPluginMenuBar::doToolsButton() {
     logInfo("doToolsButton");
-    juce::PopupMenu menu = makeToolsMenu();
-    const ModalGuard::Outcome outcome =
-        editor->getModalGuard().showMenu(menu, juce::PopupMenu::Options().withTargetComponent(&toolsButton));
-    if (outcome.ownerGone) {
-        return;
-    }
-    toolsMenuCallback(outcome.result);
+    runMenu(makeToolsMenu(), toolsButton, &OvPluginMenuBar::toolsMenuCallback);
 }
 
 void OvPluginMenuBar::toolsMenuCallback(int result) {
@@ -378,8 +376,7 @@ void OvPluginMenuBar::doAbout() {
 void OvPluginMenuBar::doOpenManual() {
     logInfo("doOpenManual");
     const juce::File manual = processor->getConfig()->getManualFile();
-    const bool present = manual.getFullPathName().isNotEmpty() && manual.existsAsFile();
-    if (present) {
+    if (manual.existsAsFile()) { // not when it has no path
         manual.startAsProcess();
     }
 }

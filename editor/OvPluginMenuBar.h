@@ -127,6 +127,9 @@ private:
     void doRightArrowButton();
     /// Set A or set B becomes the active one; clicking the active one keeps it on.
     void selectSet(int set);
+    /// Opens `menu` under the button and gives `chosen` the item picked (0 for
+    /// none), unless the host closed the editor meanwhile.
+    void runMenu(juce::PopupMenu menu, juce::Button& under, void (OvPluginMenuBar::*chosen)(int));
     /// Tells the user of a failure; false when the owner went during the message.
     bool report(const PresetFileResult& result);
     /// Opens the chooser of Import or Export, which ends with the tool bar;
