@@ -38,9 +38,7 @@ void LivePlayer::Stop() {
     if (!isThreadRunning()) {
         return;
     }
-    signalThreadShouldExit();
-    notify();
-    stopThread(-1);
+    stopThread(-1); // asks the thread to end, wakes it from its wait, and waits
     if (source_ != nullptr) {
         source_->releaseResources();
     }
