@@ -16,7 +16,7 @@ public:
     void paint(juce::Graphics& g) override;
 
 private:
-    juce::Image scaled;             ///< the image resampled to `scaledArea` in device pixels
+    juce::Image scaled;             ///< the image resampled to `drawnAt`, in device pixels
     juce::Image scaledFrom;         ///< what `scaled` was made from (shares its pixels)
     juce::Rectangle<float> drawnAt; ///< where, in the component's pixels
     float scaledFor = 0.0f;         ///< device pixels per component pixel
