@@ -165,9 +165,17 @@ bool ReadHeader(TextScanner* scanner, const char* cursor, int line, Header* head
     }
 }
 
+/// True for a record's header line: no comment, and "preset" its first word.
+/// Then `cursor` is left after that word.
+bool IsHeader(TextScanner* scanner, const char** cursor) {
+    return **cursor != ';' && std::strcmp(TextScannerWord(scanner, cursor), kHeaderWord) == 0;
+}
+
 /// Fills the record's values from the lines that follow its header: numbers
 /// one after another, a line left at the first character that cannot start
-/// one, the rest of the last line ignored.
+/// one, the rest of the last line ignored. A header where values are due ends
+/// the record as incomplete: it begins the next record, which must not lend
+/// the short one its values.
 bool ReadValues(TextScanner* scanner, LineReader* lines, PresetRecord* record, char* errorText) {
     int32_t stored = 0;
     while (stored < record->numparam) {
@@ -175,6 +183,11 @@ bool ReadValues(TextScanner* scanner, LineReader* lines, PresetRecord* record, c
             return Fail(errorText, "unexpected EOF, line %d", lines->Number());
         }
         const char* cursor = lines->Text();
+        const char* word = cursor;
+        if (IsHeader(scanner, &word)) {
+            return Fail(errorText, "incomplete preset (%d of %d values), line %d", static_cast<int>(stored),
+                        static_cast<int>(record->numparam), lines->Number());
+        }
         char* number = nullptr;
         while (stored < record->numparam && TextScannerNumber(scanner, &cursor, &number)) {
             record->values[stored++] = StoredValue(NumberTextParse(number));

@@ -55,6 +55,9 @@ bool PresetFileWrite(std::FILE* file, const PresetRecord* record);
 ///     "bad numparam %d, line %d"        a count outside 0 .. kPresetMaxValues
 ///     "out of memory, line %d"          the record could not be made
 ///     "unexpected EOF, line %d"         the file ended inside a record's values
+///     "incomplete preset (%d of %d values), line %d"
+///                                       a header where a record's values were
+///                                       due: the line of that header
 /// Lines count from 1; a line longer than 1023 bytes is read in pieces, each
 /// counted as a line of its own. The records read before an error stay in
 /// `out`; the incomplete one is freed. Values beyond the float range are
