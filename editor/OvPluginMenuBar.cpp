@@ -241,7 +241,7 @@ void OvPluginMenuBar::presetMenuCallback(int result) {
         OvLogInfo(kTag, "presetMenuCallback %d", result);
     }
     const ModalGuard::Watch watch = editor->getModalGuard().watch();
-    const bool isPreset = result >= 1 && result < kSaveAsId;
+    const bool isPreset = result >= 1;
     if (isPreset) {
         presetMgr->selectPreset(result - 1); // the current one loads again
     }

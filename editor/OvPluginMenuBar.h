@@ -65,13 +65,15 @@ public:
     };
     static const std::array<ToolBarElement, kNumElements> kLayout;
 
-    /// The item ids of the preset menu: presets 1 .. 999 (index + 1), then these.
+    /// The item ids of the preset menu: each preset its index + 1, however
+    /// many presets there are, and the commands below zero, where no preset's
+    /// id can reach (0 is a dismissed menu).
     enum PresetMenuId : int {
-        kSaveAsId = 1000,
-        kSaveId = 1001,
-        kImportId = 1002,
-        kExportId = 1003,
-        kPresetManagerId = 1004,
+        kSaveAsId = -1000,
+        kSaveId = -1001,
+        kImportId = -1002,
+        kExportId = -1003,
+        kPresetManagerId = -1004,
     };
     enum ToolsMenuId : int { kAboutId = 1, kManualId = 2, kPrefsId = 3 };
 

@@ -265,6 +265,42 @@ TEST_F(OvPluginMenuBarTest, WithoutUserPresetsTheUserMenuIsEmptyAndTheManagerDis
     EXPECT_FALSE(lines.back().enabled) << lines.back().text;
 }
 
+TEST_F(OvPluginMenuBarTest, EveryUserPresetOfAThousandAndMoreIsChosenAsAPresetNeverAsACommand) {
+    constexpr int kNumUser = 1200;
+    std::string file;
+    for (int i = 0; i < kNumUser; ++i) {
+        file += presets::Header("User " + std::to_string(i)) + presets::kClicksRows;
+    }
+    writeUserPresets(file);
+    open();
+    ASSERT_EQ(bank().getNumUserPresets(), kNumUser);
+
+    std::vector<int> presetIds;
+    std::vector<int> commandIds;
+    const std::vector<std::string> commands = {"Save As...", "Save", "Import...", "Export...",
+                                               "User Preset Manager"};
+    for (const MenuLine& line : Lines(bar().makePresetMenu())) {
+        const bool isCommand = std::find(commands.begin(), commands.end(), line.text) != commands.end();
+        if (line.id != 0) { // not a submenu's own line
+            (isCommand ? commandIds : presetIds).push_back(line.id);
+        }
+    }
+    ASSERT_EQ(presetIds.size(), static_cast<size_t>(kNumFactory + kNumUser));
+    ASSERT_EQ(commandIds.size(), commands.size());
+    for (const int id : commandIds) {
+        ASSERT_EQ(std::count(presetIds.begin(), presetIds.end(), id), 0) << "command id " << id;
+    }
+
+    // Those whose ids once ran Save As, Save, Import, Export and the manager, and the last.
+    for (const int position : {994, 995, 996, 997, 998, 999, kNumUser - 1}) {
+        bar().presetMenuCallback(presetIds[static_cast<size_t>(kNumFactory + position)]);
+        bar().timerCallback();
+        EXPECT_EQ(bank().getCurrentIndex(), kNumFactory + position);
+        EXPECT_EQ(shownName(), "User " + std::to_string(position));
+        EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << position;
+    }
+}
+
 TEST_F(OvPluginMenuBarTest, ADismissedMenuOnlyTurnsTheButtonOff) {
     open();
     HostRecorder host;
