@@ -25,7 +25,7 @@ void logInfo(const char* line) {
 
 constexpr const char* kToolsItems[] = {"About", "Open User Manual", "Preferences"};
 
-/// The title of the message that tells of a failed file operation.
+/// The title of the message that tells how a file operation went wrong.
 constexpr const char* kFailureTitle = "Presets";
 
 } // namespace
@@ -281,7 +281,7 @@ void OvPluginMenuBar::presetMenuCallback(int result) {
 }
 
 bool OvPluginMenuBar::report(const PresetFileResult& result) {
-    if (result.ok) {
+    if (result.message.isEmpty()) {
         return true;
     }
     juce::AlertWindow message(kFailureTitle, result.message, juce::MessageBoxIconType::WarningIcon);

@@ -15,7 +15,8 @@
 /// chooser belongs to the tool bar: the host may close the editor while one
 /// is open, which ends it as cancelled and leaves nothing to call back. A
 /// save, export or import that fails is told to the user in a message; the
-/// presets in memory are then as they were.
+/// presets in memory are then as they were. So is an import that took only
+/// the presets before the damage in a file.
 ///
 /// Message thread only.
 
@@ -132,7 +133,8 @@ private:
     /// Opens `menu` under the button and gives `chosen` the item picked (0 for
     /// none), unless the host closed the editor meanwhile.
     void runMenu(juce::PopupMenu menu, juce::Button& under, void (OvPluginMenuBar::*chosen)(int));
-    /// Tells the user of a failure; false when the owner went during the message.
+    /// Tells the user of a failure, or of what a success had to leave out;
+    /// false when the owner went during the message.
     bool report(const PresetFileResult& result);
     /// Opens the chooser of Import or Export, which ends with the tool bar;
     /// a chosen file goes to `chosen`.

@@ -32,13 +32,17 @@ juce::String quoted(const juce::File& file) {
     return "\"" + file.getFullPathName() + "\"";
 }
 
-/// Logs the failure of an operation on a file at Error level and gives the
-/// user's message.
-PresetFileResult failed(const char* logWhat, const juce::File& file, const juce::String& reason,
-                        const juce::String& message) {
+/// Logs what went wrong with a file at Error level.
+void logError(const char* logWhat, const juce::File& file, const juce::String& reason) {
     if (OvLogGetLevel() >= kOvLogError) {
         OvLogError(kTag, "%s %s:\n%s", logWhat, file.getFullPathName().toRawUTF8(), reason.toRawUTF8());
     }
+}
+
+/// Logs the failure of an operation on a file and gives the user's message.
+PresetFileResult failed(const char* logWhat, const juce::File& file, const juce::String& reason,
+                        const juce::String& message) {
+    logError(logWhat, file, reason);
     return PresetFileResult::failure(message);
 }
 
@@ -298,18 +302,20 @@ bool OvPluginPresetMgr::writeBanks(std::FILE* file) const {
     return true;
 }
 
-int OvPluginPresetMgr::countWrittenPresets() const {
-    int count = 0;
+std::vector<const PresetRecord*> OvPluginPresetMgr::writtenPresets() const {
+    std::vector<const PresetRecord*> presets;
     for (const OvPresetMgr* bank : banks) {
-        count += bank->isLinked() ? 0 : bank->getNumUserPresets();
+        const int first = bank->getNumFactoryPresets();
+        for (int i = 0; !bank->isLinked() && i < bank->getNumUserPresets(); ++i) {
+            presets.push_back(bank->getPreset(first + i));
+        }
     }
-    return count;
+    return presets;
 }
 
 PresetFileResult OvPluginPresetMgr::saveAndBroadcast() {
     const juce::File& file = userPresetsFile.getFile();
-    const juce::Result saved =
-        userPresetsFile.save([this](std::FILE* f) { return writeBanks(f); }, countWrittenPresets());
+    const juce::Result saved = userPresetsFile.save(writtenPresets());
     if (saved.failed()) {
         return failed("error saving preset file", file, saved.getErrorMessage(),
                       "The presets could not be saved to " + quoted(file) + " (" + saved.getErrorMessage() +
@@ -326,6 +332,10 @@ PresetFileResult OvPluginPresetMgr::saveAndBroadcast() {
 
 PresetFileResult OvPluginPresetMgr::writePresetFile(const juce::String& path) {
     const juce::File file(path);
+    if (PresetFileIsSame(file, userPresetsFile.getFile())) {
+        // Written as an export, it would hold this instance's presets alone.
+        return saveAndBroadcast();
+    }
     const juce::Result written = PresetFileReplace(file, [this](std::FILE* f) { return writeBanks(f); });
     if (written.failed()) {
         return failed("error writing preset file", file, written.getErrorMessage(),
@@ -335,7 +345,8 @@ PresetFileResult OvPluginPresetMgr::writePresetFile(const juce::String& path) {
     return PresetFileResult::success();
 }
 
-void OvPluginPresetMgr::distribute(PresetRecordList* records, bool fromUserFile) {
+int OvPluginPresetMgr::distribute(PresetRecordList* records, bool fromUserFile) {
+    int taken = 0;
     while (PresetRecord* const first = records->head) {
         records->head = first->next;
         first->next = nullptr;
@@ -350,9 +361,11 @@ void OvPluginPresetMgr::distribute(PresetRecordList* records, bool fromUserFile)
                 userPresetsFile.noteTaken(*asRead, *preset);
             }
             bank->addUserPreset(preset.release(), false);
+            ++taken;
         }
     }
     RecordListInit(records);
+    return taken;
 }
 
 PresetFileResult OvPluginPresetMgr::loadFrom(const juce::File& file, bool fromUserFile) {
@@ -374,7 +387,7 @@ PresetFileResult OvPluginPresetMgr::loadFrom(const juce::File& file, bool fromUs
 
 PresetFileResult OvPluginPresetMgr::loadPresetFile(const juce::String& path) {
     const juce::File file(path);
-    return loadFrom(file, file == userPresetsFile.getFile());
+    return loadFrom(file, PresetFileIsSame(file, userPresetsFile.getFile()));
 }
 
 PresetFileResult OvPluginPresetMgr::reloadUserPresets() {
@@ -388,18 +401,30 @@ PresetFileResult OvPluginPresetMgr::reloadUserPresets() {
 PresetFileResult OvPluginPresetMgr::importPresetFile(const juce::String& path) {
     const juce::File file(path);
     PresetFileContents contents;
-    const bool readable = PresetFileReadFrom(file, &contents) && contents.exists && contents.complete;
-    if (!readable) {
+    const bool readable = PresetFileReadFrom(file, &contents) && contents.exists;
+    if (!readable || (!contents.complete && contents.records.head == nullptr)) {
         const juce::String reason =
             contents.exists ? contents.error : juce::String("the file does not exist");
         return failed("error reading preset file", file, reason,
                       "The presets in " + quoted(file) + " could not be read (" + reason +
                           "). No presets were imported.");
     }
-    return changeUserPresets([&] {
-        distribute(&contents.records, false);
+    int imported = 0;
+    const PresetFileResult result = changeUserPresets([&] {
+        imported = distribute(&contents.records, false);
         refreshBanks();
     });
+    if (!result || contents.complete) {
+        return result;
+    }
+    // The presets before the damage are imported; the user hears where it is,
+    // to mend the file and import the rest.
+    logError("error reading preset file", file, contents.error);
+    const bool one = imported == 1;
+    return PresetFileResult::successWithNotice(
+        "The file " + quoted(file) + " is damaged at line " + juce::String(contents.errorLine) + " (" +
+        contents.error + "). " + juce::String(imported) + (one ? " preset" : " presets") +
+        " from before that line " + (one ? "was" : "were") + " imported, none from after it.");
 }
 
 PresetFileResult OvPluginPresetMgr::changeUserPresets(const std::function<void()>& change) {

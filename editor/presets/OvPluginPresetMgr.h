@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class OvEditor;
 class OvProcessor;
@@ -115,15 +116,19 @@ public:
     /// nothing is sent.
     PresetFileResult saveAndBroadcast();
     /// Export: all user presets into the file at `path`, replaced in one step.
+    /// The user presets file itself, by whatever path, is saved as Save saves
+    /// it (`saveAndBroadcast`), so that it keeps what else it holds.
     PresetFileResult writePresetFile(const juce::String& path);
     /// Appends the presets of a presets file to the banks whose plug they
     /// name (legacy plugs converted, unknown ones dropped) and refreshes the
     /// banks. A syntax error keeps the records before it and fails with the
     /// reader's message; a missing file gives nothing and succeeds.
     PresetFileResult loadPresetFile(const juce::String& path);
-    /// Import: as `loadPresetFile`, then `saveAndBroadcast`, but all or
-    /// nothing: a file that cannot be read to its end adds nothing, and a
-    /// failed save takes the added presets back.
+    /// Import: as `loadPresetFile`, then `saveAndBroadcast`. A file damaged
+    /// by a syntax error gives the presets before the damage, with a notice
+    /// that names the line and how many presets were imported; a file that
+    /// cannot be opened, or has no preset before its damage, adds nothing and
+    /// fails. A failed save takes the added presets back.
     PresetFileResult importPresetFile(const juce::String& path);
     /// Every bank's user presets replaced by those of the user presets file.
     PresetFileResult reloadUserPresets();
@@ -144,12 +149,14 @@ private:
     PresetRecordHandle& undoOfActive();
     /// Takes every record of the list into the bank of its plug, converted
     /// first when its plug is a legacy one; noting each for the user presets
-    /// file when `fromUserFile`. Records no bank takes are freed.
-    void distribute(PresetRecordList* records, bool fromUserFile);
+    /// file when `fromUserFile`. Records no bank takes are freed. Gives the
+    /// number taken.
+    int distribute(PresetRecordList* records, bool fromUserFile);
     PresetFileResult loadFrom(const juce::File& file, bool fromUserFile);
     /// The user presets of every bank that is not linked, bank after bank.
     bool writeBanks(std::FILE* file) const;
-    int countWrittenPresets() const;
+    /// The same presets, in the same order.
+    std::vector<const PresetRecord*> writtenPresets() const;
     OvPresetMgr* findBank(const char* plug) const;
 
     bool wroteFile = false;

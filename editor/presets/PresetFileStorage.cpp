@@ -3,8 +3,13 @@
 #include "os/Utf8File.h"
 #include "presets/PresetFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -13,6 +18,8 @@
 #endif
 
 namespace {
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 /// The system's words for the last failure, or `fallback` when it gave none.
 juce::String systemReason(const char* fallback) {
@@ -30,7 +37,7 @@ bool syncToDisk(std::FILE* file) {
 #endif
 }
 
-/// The rest of an open file from `position` on, with its CR LF line breaks as LF.
+/// The rest of an open file from `position` on.
 bool readRest(std::FILE* file, long position, std::string* out) {
     if (std::fseek(file, position, SEEK_SET) != 0) {
         return false;
@@ -39,19 +46,72 @@ bool readRest(std::FILE* file, long position, std::string* out) {
     for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
         out->append(chunk, n);
     }
-    if (std::ferror(file)) {
-        return false;
-    }
-    std::string text;
-    text.reserve(out->size());
-    for (size_t i = 0; i < out->size(); ++i) {
-        const bool lineBreakCR = (*out)[i] == '\r' && i + 1 < out->size() && (*out)[i + 1] == '\n';
+    return !std::ferror(file);
+}
+
+/// The text with its CR LF line breaks as LF.
+std::string withLineFeeds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool lineBreakCR = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
         if (!lineBreakCR) {
-            text.push_back((*out)[i]);
+            out.push_back(text[i]);
         }
     }
-    out->swap(text);
-    return true;
+    return out;
+}
+
+/// A line of a part that the reader took whole: a comment or a blank line, a
+/// record's header, or a line of values.
+enum class LineKind { kNote, kHeader, kValues };
+
+LineKind kindOf(std::string_view line) {
+    if (line.starts_with(';')) {
+        return LineKind::kNote;
+    }
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos || line[start] == '\r' || line[start] == '\n') {
+        return LineKind::kNote;
+    }
+    const size_t end = line.find_first_of(" \t\r\n", start);
+    return line.substr(start, end - start) == "preset" ? LineKind::kHeader : LineKind::kValues;
+}
+
+/// Gathers the comment and blank lines of `text`, the part that the reader
+/// took whole, around its `numRecords` records.
+void collectNotes(std::string_view text, size_t numRecords, PresetFileContents* out) {
+    text.remove_prefix(text.starts_with(kByteOrderMark) ? std::strlen(kByteOrderMark) : 0);
+    std::vector<std::string> before;
+    std::string notes;
+    while (!text.empty()) {
+        const size_t lineEnd = std::min(text.find('\n'), text.size() - 1) + 1;
+        const std::string_view line = text.substr(0, lineEnd);
+        text.remove_prefix(lineEnd);
+        switch (kindOf(line)) {
+        case LineKind::kNote:
+            notes.append(line);
+            break;
+        case LineKind::kHeader:
+            before.push_back(std::move(notes));
+            notes.clear();
+            break;
+        case LineKind::kValues:
+            break;
+        }
+    }
+    if (before.size() == numRecords) {
+        out->notesBefore = std::move(before);
+        out->notesAtEnd = std::move(notes);
+        return;
+    }
+    // A line that the reader read in pieces: the notes cannot be placed, and
+    // are kept together.
+    for (const std::string& n : before) {
+        out->notesAtEnd += n;
+    }
+    out->notesAtEnd += notes;
+    out->notesBefore.assign(numRecords, {});
 }
 
 /// Writes the body into an open temporary file, puts it on the disk and closes it.
@@ -63,7 +123,17 @@ juce::Result writeAndClose(std::FILE* file, const std::function<bool(std::FILE*)
     return written && closed ? juce::Result::ok() : juce::Result::fail(reason);
 }
 
+std::filesystem::path pathOf(const juce::File& file) {
+    const char* const utf8 = file.getFullPathName().toRawUTF8();
+    return std::u8string(reinterpret_cast<const char8_t*>(utf8));
+}
+
 } // namespace
+
+bool PresetFileIsSame(const juce::File& a, const juce::File& b) {
+    std::error_code error;
+    return a == b || (a.exists() && b.exists() && std::filesystem::equivalent(pathOf(a), pathOf(b), error));
+}
 
 bool PresetFileReadFrom(const juce::File& file, PresetFileContents* out) {
     out->exists = file.exists();
@@ -81,10 +151,19 @@ bool PresetFileReadFrom(const juce::File& file, PresetFileContents* out) {
     char errorText[kPresetErrorTextSize];
     long completeEnd = 0;
     out->complete = PresetFileRead(f, &out->records, errorText, &completeEnd);
-    bool readable = !std::ferror(f);
+    std::string bytes;
+    bool readable = !std::ferror(f) && readRest(f, 0, &bytes);
+    if (readable) {
+        const size_t taken =
+            out->complete ? bytes.size() : std::min(bytes.size(), static_cast<size_t>(completeEnd));
+        collectNotes(withLineFeeds(std::string_view(bytes).substr(0, taken)),
+                     static_cast<size_t>(PresetRecordListCount(&out->records)), out);
+        out->unreadTail = withLineFeeds(std::string_view(bytes).substr(taken));
+    }
     if (readable && !out->complete) {
         out->error = juce::String::fromUTF8(errorText);
-        readable = readRest(f, completeEnd, &out->unreadTail);
+        // Every message of the reader ends in the line it names.
+        out->errorLine = out->error.fromLastOccurrenceOf("line ", false, false).getIntValue();
     }
     if (!readable) {
         out->error = systemReason("the file could not be read");

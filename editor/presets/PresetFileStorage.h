@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 /// A presets file as it was read from disk.
 struct PresetFileContents {
@@ -22,10 +23,18 @@ struct PresetFileContents {
     bool exists = false;      ///< a missing file reads as empty and complete
     bool complete = true;     ///< the whole file was read
     juce::String error;       ///< why not: the reader's message, e.g. "unknown command 'x', line 3"
+    int errorLine = 0;        ///< the line the reader's message names; 0 without one
     PresetRecordList records; ///< owned; every record read, in file order
     /// After a syntax error, everything from the end of the last complete
     /// record on, as text with LF line breaks; empty otherwise.
     std::string unreadTail;
+    /// The comment and blank lines of the part before `unreadTail`, as text
+    /// with LF line breaks: `notesBefore[k]` holds those between the header
+    /// of record k - 1 (the file's start for the first) and that of record k,
+    /// so also those among the values of record k - 1; `notesAtEnd` those
+    /// after the header of the last record. One entry per record.
+    std::vector<std::string> notesBefore;
+    std::string notesAtEnd;
 };
 
 /// Reads `file` into `out`, which must be empty. A missing file gives no
@@ -34,6 +43,11 @@ struct PresetFileContents {
 /// the system's reason in `out->error`, when the file exists but cannot be
 /// opened or read.
 bool PresetFileReadFrom(const juce::File& file, PresetFileContents* out);
+
+/// True when both name one file: the same path as the system compares paths,
+/// or, when both exist, the same file reached through a link or through
+/// another spelling of its path.
+bool PresetFileIsSame(const juce::File& a, const juce::File& b);
 
 /// Writes the file's body through `write` (false on any write error) into the
 /// temporary file "<target>.tmp" beside the target, puts it on the disk, lets

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,6 +24,11 @@ bool samePreset(const PresetRecord& a, const PresetRecord& b) {
     return std::strcmp(textOf(a.name), textOf(b.name)) == 0 &&
            std::strcmp(textOf(a.plug), textOf(b.plug)) == 0 && a.version == b.version &&
            a.numparam == b.numparam && std::equal(a.values, a.values + a.numparam, b.values);
+}
+
+bool sameName(const PresetRecord& a, const PresetRecord& b) {
+    return std::strcmp(textOf(a.name), textOf(b.name)) == 0 &&
+           std::strcmp(textOf(a.plug), textOf(b.plug)) == 0;
 }
 
 /// Unlinks the first record of the list; null for an empty list.
@@ -65,7 +72,7 @@ void UserPresetsFile::noteTaken(const PresetRecord& asRead, const PresetRecord& 
     }
 }
 
-juce::Result UserPresetsFile::save(const std::function<bool(std::FILE*)>& writeOwn, int ownCount) {
+juce::Result UserPresetsFile::save(const std::vector<const PresetRecord*>& own) {
     juce::Result folder = file.getParentDirectory().createDirectory();
     if (folder.failed()) {
         return folder;
@@ -80,10 +87,13 @@ juce::Result UserPresetsFile::save(const std::function<bool(std::FILE*)>& writeO
         return juce::Result::fail("the presets file could not be read: " + now.error);
     }
 
-    // Each record taken stands for one record of the file, duplicates included.
+    // Each record taken stands for one record of the file, duplicates
+    // included; the notes before that record go with it.
     std::vector<bool> matched(taken.size(), false);
-    std::vector<const PresetRecord*> kept;
-    for (const PresetRecord* record = now.records.head; record; record = record->next) {
+    std::vector<std::string> notesOfTaken(taken.size());
+    std::vector<std::pair<const PresetRecord*, const std::string*>> kept;
+    size_t k = 0;
+    for (const PresetRecord* record = now.records.head; record; record = record->next, ++k) {
         const auto standsFor = [&](size_t i) {
             return !matched[i] &&
                    (samePreset(*record, *taken[i].asRead) || samePreset(*record, *taken[i].asTaken));
@@ -94,25 +104,50 @@ juce::Result UserPresetsFile::save(const std::function<bool(std::FILE*)>& writeO
         }
         if (i < taken.size()) {
             matched[i] = true;
+            notesOfTaken[i] = now.notesBefore[k];
         } else {
-            kept.push_back(record);
+            kept.emplace_back(record, &now.notesBefore[k]);
         }
     }
 
-    const auto writeAll = [&](std::FILE* f) {
-        if (!writeOwn(f)) {
-            return false;
-        }
-        for (const PresetRecord* record : kept) {
-            if (!PresetFileWrite(f, record)) {
-                return false;
+    // A preset written as it was taken keeps its notes; failing that, one of
+    // the same name and plug (its values saved anew). The notes of presets
+    // renamed or deleted since go to the head of the file.
+    std::vector<const std::string*> notesOfOwn(own.size(), nullptr);
+    std::vector<bool> placed(taken.size(), false);
+    const auto place = [&](auto&& same) {
+        for (size_t o = 0; o < own.size(); ++o) {
+            for (size_t i = 0; i < taken.size() && !notesOfOwn[o]; ++i) {
+                if (!placed[i] && same(*own[o], *taken[i].asTaken)) {
+                    placed[i] = true;
+                    notesOfOwn[o] = &notesOfTaken[i];
+                }
             }
         }
-        const std::string& tail = now.unreadTail;
-        return std::fwrite(tail.data(), 1, tail.size(), f) == tail.size();
+    };
+    place(samePreset);
+    place(sameName);
+    std::string head;
+    for (size_t i = 0; i < taken.size(); ++i) {
+        head += placed[i] ? "" : notesOfTaken[i];
+    }
+
+    const auto writeAll = [&](std::FILE* f) {
+        const auto writeText = [f](const std::string& text) {
+            return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        };
+        bool written = writeText(head);
+        for (size_t o = 0; o < own.size() && written; ++o) {
+            written = (!notesOfOwn[o] || writeText(*notesOfOwn[o])) && PresetFileWrite(f, own[o]);
+        }
+        for (const auto& [record, notes] : kept) {
+            written = written && writeText(*notes) && PresetFileWrite(f, record);
+        }
+        return written && writeText(now.notesAtEnd) && writeText(now.unreadTail);
     };
 
     std::vector<Taken> asWritten;
+    const int ownCount = static_cast<int>(own.size());
     const auto readBack = [&](const juce::File& written) {
         PresetFileContents back;
         const int expected = ownCount + static_cast<int>(kept.size());

@@ -7,6 +7,15 @@
 /// follows a syntax error. A save writes the banks' presets in place of what
 /// was taken and keeps all the rest.
 ///
+/// The file as a save writes it: this instance's presets, then the others
+/// in file order, then the part after a syntax error byte for byte (with LF
+/// line breaks). Comment and blank lines are kept too, each run with the
+/// preset whose header follows it: before a preset of another kind as it
+/// stood, before one of this instance's presets when that one is written
+/// as it was taken or under the same name and plug. The runs of presets
+/// renamed or deleted since are written at the head of the file. Those among
+/// a preset's values come out below them, before the next header.
+///
 /// Saves are serialised across instances and processes by a lock named after
 /// the file; the file is replaced in one step, so a reader never sees half of
 /// it. Message thread.
@@ -15,8 +24,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <cstdio>
-#include <functional>
 #include <vector>
 
 class UserPresetsFile {
@@ -35,13 +42,13 @@ public:
     /// take: it may then appear twice, but it is not lost.
     void noteTaken(const PresetRecord& asRead, const PresetRecord& asTaken);
 
-    /// Writes the file anew: first what `writeOwn` writes (the banks' user
-    /// presets, `ownCount` records), then, in file order, every record that
-    /// the file holds now and that this instance did not take, then the part
-    /// after a syntax error as it stands. Afterwards the records taken are the
-    /// `ownCount` records as the file now holds them. On failure the file and
-    /// what was taken are as they were, and the result gives the reason.
-    juce::Result save(const std::function<bool(std::FILE*)>& writeOwn, int ownCount);
+    /// Writes the file anew, as above: first `own` (the banks' user presets),
+    /// then, in file order, every record that the file holds now and that
+    /// this instance did not take, then the part after a syntax error as it
+    /// stands. Afterwards the records taken are `own` as the file now holds
+    /// them. On failure the file and what was taken are as they were, and the
+    /// result gives the reason.
+    juce::Result save(const std::vector<const PresetRecord*>& own);
 
 private:
     /// Both forms of each record taken, in step.

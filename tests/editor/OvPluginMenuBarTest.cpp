@@ -394,7 +394,8 @@ void AnswerFailure(juce::String& said) {
 TEST_F(FileChooserTest, AFailedImportOrExportIsToldAndChangesNothing) {
     writeUserPresets(kMinePreset);
     const juce::File broken = root.getChildFile("broken.txt");
-    const std::string text = presets::Header("One") + presets::kClicksRows + "preset name = \"Two\", plug\n";
+    // Damaged before its first preset: nothing to import.
+    const std::string text = "preset name = \"Two\", plug\n" + presets::Header("One") + presets::kClicksRows;
     ASSERT_TRUE(broken.replaceWithData(text.data(), text.size()));
     const juce::File notAFolder = root.getChildFile("file");
     ASSERT_TRUE(notAFolder.replaceWithText("x"));
@@ -421,6 +422,24 @@ TEST_F(FileChooserTest, AFailedImportOrExportIsToldAndChangesNothing) {
         EXPECT_EQ(presetsFile().loadFileAsString(), before);
         closeEditor();
     }
+}
+
+TEST_F(FileChooserTest, AnImportOfADamagedFileTakesThePresetsBeforeTheDamageAndSaysSo) {
+    const juce::File damaged = root.getChildFile("damaged.txt");
+    const std::string text = presets::Header("One") + presets::kClicksRows + presets::Header("Short") +
+                             "1 0 1\n" + presets::Header("Two") + presets::kClicksRows;
+    ASSERT_TRUE(damaged.replaceWithData(text.data(), text.size()));
+    open();
+    juce::String said;
+    choosePreset({"Import..."});
+    AnswerFailure(said);
+    ChooseFile(damaged, "Open");
+    EXPECT_TRUE(DeliverUntil([&] { return said.isNotEmpty(); })) << "no message";
+    EXPECT_TRUE(said.contains("damaged.txt")) << said;
+    EXPECT_TRUE(said.contains("line 6")) << said;
+    EXPECT_TRUE(said.contains("1 preset from before that line was imported")) << said;
+    EXPECT_EQ(userNames(), std::vector<std::string>{"One"});
+    EXPECT_TRUE(presetsFile().loadFileAsString().contains("\"One\""));
 }
 
 TEST_F(OvPluginMenuBarTest, AFailedSaveIsToldAndLeavesThePresetsAsTheyWere) {

@@ -222,16 +222,16 @@ TEST_F(OvPluginPresetMgrTest, TheUserPresetsFileIsReadWithItsLegacyPresetsAndUpT
                              ":\nunknown command 'garbage', line 6"));
 }
 
-TEST_F(OvPluginPresetMgrTest, AnImportThatCannotBeReadToItsEndAddsNothingAndSaysWhy) {
+TEST_F(OvPluginPresetMgrTest, AnImportThatGivesNoPresetAddsNothingAndSaysWhy) {
     const juce::File damaged = root.getChildFile("damaged.txt");
-    ASSERT_TRUE(damaged.replaceWithText(Header("Good") + kClicksRows + "preset name = \"unended\n"));
+    ASSERT_TRUE(damaged.replaceWithText("preset name = \"unended\n" + Header("Good") + kClicksRows));
     struct Case {
         const char* what;
         juce::File file;
         const char* reason;
     };
     const Case cases[] = {
-        {"a syntax error after a good preset", damaged, "unterminated string, line 4"},
+        {"a syntax error before any preset", damaged, "unterminated string, line 1"},
         {"a missing file", root.getChildFile("missing.txt"), "the file does not exist"},
         {"a folder", root, "Is a directory"},
     };

@@ -157,4 +157,35 @@ TEST_F(PresetSaveTest, ASaveKeepsWhatTheFileHoldsBesidesThisInstancesPresets) {
     EXPECT_EQ(later.userNames(), (Names{"Legacy", "Also mine", "New", "Theirs"}));
 }
 
+TEST_F(PresetSaveTest, AnExportOntoTheUserPresetsFileSavesItAsSaveDoes) {
+    const std::string mine = Header("Mine") + kClicksRows;
+    const std::string foreign = Header("Foreign", "Other Plug", 2) + "3 4\n";
+    const std::string unreadable = "junk line\n" + Header("After the error") + kClicksRows;
+    const juce::File folderLink = root.getChildFile("presets folder");
+    ASSERT_TRUE(presetsFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE(presetsFile().getParentDirectory().createSymbolicLink(folderLink, true));
+    struct Case {
+        const char* what;
+        juce::File target;
+    };
+    const Case cases[] = {
+        {"by its own path", presetsFile()},
+        {"through a link to its folder", folderLink.getChildFile(presetsFile().getFileName())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writePresets(mine + foreign + unreadable);
+        Instance in = Open();
+        Instance other = Open();
+        const std::string theirs = Header("Theirs") + kClicksRows; // saved since by another host
+        writePresets(mine + theirs + foreign + unreadable);
+
+        ASSERT_TRUE(in.mgr->writePresetFile(c.target.getFullPathName()));
+        EXPECT_EQ(presetsText(), mine + theirs + foreign + unreadable);
+        EXPECT_FALSE(temporaryFile().exists());
+        deliverChangeMessages();
+        EXPECT_EQ(other.userNames(), (Names{"Mine", "Theirs"})) << "the other instance was told";
+    }
+}
+
 } // namespace
