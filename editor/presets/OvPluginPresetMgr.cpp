@@ -46,6 +46,13 @@ PresetFileResult failed(const char* logWhat, const juce::File& file, const juce:
     return PresetFileResult::failure(message);
 }
 
+/// What the user must know when the system took the old file away and the
+/// new one stayed under its temporary name: it is the only copy.
+juce::String inKeptCopy(const juce::File& keptCopy, const juce::File& file) {
+    return " The file " + quoted(file) + " is gone, and the presets are only in " + quoted(keptCopy) +
+           ": rename that file to \"" + file.getFileName() + "\" to keep them.";
+}
+
 } // namespace
 
 std::unique_ptr<OvPluginPresetMgr> OvPluginPresetMgr::create(OvEditor* editor) {
@@ -315,11 +322,14 @@ std::vector<const PresetRecord*> OvPluginPresetMgr::writtenPresets() const {
 
 PresetFileResult OvPluginPresetMgr::saveAndBroadcast() {
     const juce::File& file = userPresetsFile.getFile();
-    const juce::Result saved = userPresetsFile.save(writtenPresets());
+    juce::File keptCopy;
+    const juce::Result saved = userPresetsFile.save(writtenPresets(), &keptCopy);
     if (saved.failed()) {
+        const juce::String what =
+            "The presets could not be saved to " + quoted(file) + " (" + saved.getErrorMessage() + ").";
         return failed("error saving preset file", file, saved.getErrorMessage(),
-                      "The presets could not be saved to " + quoted(file) + " (" + saved.getErrorMessage() +
-                          "). The presets file is unchanged.");
+                      what + (keptCopy == juce::File() ? " The presets file is unchanged."
+                                                       : inKeptCopy(keptCopy, file)));
     }
     wroteFile = true;
     if (OvProcessor* processor = getProcessor()) {
@@ -336,11 +346,15 @@ PresetFileResult OvPluginPresetMgr::writePresetFile(const juce::String& path) {
         // Written as an export, it would hold this instance's presets alone.
         return saveAndBroadcast();
     }
-    const juce::Result written = PresetFileReplace(file, [this](std::FILE* f) { return writeBanks(f); });
+    juce::File keptCopy;
+    const juce::Result written = PresetFileReplace(
+        file, [this](std::FILE* f) { return writeBanks(f); }, {}, &keptCopy);
     if (written.failed()) {
+        const juce::String what =
+            "The presets could not be exported to " + quoted(file) + " (" + written.getErrorMessage() + ").";
         return failed("error writing preset file", file, written.getErrorMessage(),
-                      "The presets could not be exported to " + quoted(file) + " (" +
-                          written.getErrorMessage() + "). Nothing was written.");
+                      what +
+                          (keptCopy == juce::File() ? " Nothing was written." : inKeptCopy(keptCopy, file)));
     }
     return PresetFileResult::success();
 }

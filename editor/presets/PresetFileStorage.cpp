@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -128,6 +129,14 @@ std::filesystem::path pathOf(const juce::File& file) {
     return std::u8string(reinterpret_cast<const char8_t*>(utf8));
 }
 
+PresetFileMoves& currentMoves() {
+    static PresetFileMoves moves{
+        [](const juce::File& temporary, const juce::File& target) { return temporary.replaceFileIn(target); },
+        [](const juce::File& temporary, const juce::File& target) { return temporary.moveFileTo(target); },
+    };
+    return moves;
+}
+
 } // namespace
 
 bool PresetFileIsSame(const juce::File& a, const juce::File& b) {
@@ -172,9 +181,24 @@ bool PresetFileReadFrom(const juce::File& file, PresetFileContents* out) {
     return readable;
 }
 
+PresetFileMoves PresetFileSetMoves(PresetFileMoves moves) {
+    std::swap(currentMoves(), moves);
+    return moves;
+}
+
 juce::Result PresetFileReplace(const juce::File& target, const std::function<bool(std::FILE*)>& write,
-                               const std::function<juce::Result(const juce::File& written)>& check) {
+                               const std::function<juce::Result(const juce::File& written)>& check,
+                               juce::File* keptCopy) {
     const juce::File temporary = target.getSiblingFile(target.getFileName() + ".tmp");
+    const auto keep = [&](const juce::String& reason) {
+        if (keptCopy) {
+            *keptCopy = temporary;
+        }
+        return juce::Result::fail(reason);
+    };
+    if (temporary.existsAsFile() && !target.exists()) {
+        return keep("an earlier save could not put its file in place");
+    }
     errno = 0;
     std::FILE* file = Utf8FileOpen(temporary.getFullPathName().toRawUTF8(), "w");
     if (!file) {
@@ -184,14 +208,25 @@ juce::Result PresetFileReplace(const juce::File& target, const std::function<boo
     if (result.wasOk() && check) {
         result = check(temporary);
     }
-    if (result.wasOk()) {
-        errno = 0;
-        if (!temporary.replaceFileIn(target)) {
-            result = juce::Result::fail(systemReason("the file could not be replaced"));
-        }
-    }
     if (result.failed()) {
         temporary.deleteFile();
+        return result;
     }
-    return result;
+    const PresetFileMoves& moves = currentMoves();
+    const bool targetWasThere = target.exists();
+    errno = 0;
+    if (moves.replace(temporary, target)) {
+        return result;
+    }
+    const juce::String reason = systemReason("the file could not be replaced");
+    if (!targetWasThere || target.exists()) {
+        // The old file is still in place, or there was none: the new one can go.
+        temporary.deleteFile();
+        return juce::Result::fail(reason);
+    }
+    // The replace took the old file away: the new one is the only copy.
+    if (moves.move(temporary, target)) {
+        return result;
+    }
+    return keep(reason);
 }

@@ -49,12 +49,34 @@ bool PresetFileReadFrom(const juce::File& file, PresetFileContents* out);
 /// another spelling of its path.
 bool PresetFileIsSame(const juce::File& a, const juce::File& b);
 
+/// How a written temporary file takes its target's place: `replace` in one
+/// step over the target (or as a move where there is none), `move` where the
+/// target is gone. Each gives false when it failed, with errno telling why
+/// when the system sets it. The system's own serve unless a test puts others
+/// in to make them fail.
+struct PresetFileMoves {
+    std::function<bool(const juce::File& temporary, const juce::File& target)> replace;
+    std::function<bool(const juce::File& temporary, const juce::File& target)> move;
+};
+/// Puts `moves` in place for the replaces that follow, and gives the ones
+/// that were. Message thread.
+PresetFileMoves PresetFileSetMoves(PresetFileMoves moves);
+
 /// Writes the file's body through `write` (false on any write error) into the
 /// temporary file "<target>.tmp" beside the target, puts it on the disk, lets
 /// `check` look at it when one is given, and only then moves it into the
-/// target's place in one step. On any failure the target is left as it was
-/// and the temporary file is removed; the result then gives the reason in
-/// plain words ("No space left on device"). The target's folder must exist.
-/// Two saves of one target must not overlap: the caller serialises them.
+/// target's place in one step. On a failure before that step, or of the step
+/// while the target is in place, the target is left as it was and the
+/// temporary file is removed; the result then gives the reason in plain words
+/// ("No space left on device"). The target's folder must exist. Two saves of
+/// one target must not overlap: the caller serialises them.
+///
+/// The system's replace may fail after it took the old target away (as it
+/// can on Windows). The temporary file is then the only copy, and is moved
+/// into the target's place; should that fail as well, it stays where it is,
+/// the result fails, and `*keptCopy` (when given) is set to it. A temporary
+/// file found beside a missing target is such a copy: no replace writes over
+/// it, each fails and names it until the user has put it in its place.
 juce::Result PresetFileReplace(const juce::File& target, const std::function<bool(std::FILE*)>& write,
-                               const std::function<juce::Result(const juce::File& written)>& check = {});
+                               const std::function<juce::Result(const juce::File& written)>& check = {},
+                               juce::File* keptCopy = nullptr);

@@ -72,7 +72,7 @@ void UserPresetsFile::noteTaken(const PresetRecord& asRead, const PresetRecord& 
     }
 }
 
-juce::Result UserPresetsFile::save(const std::vector<const PresetRecord*>& own) {
+juce::Result UserPresetsFile::save(const std::vector<const PresetRecord*>& own, juce::File* keptCopy) {
     juce::Result folder = file.getParentDirectory().createDirectory();
     if (folder.failed()) {
         return folder;
@@ -164,7 +164,7 @@ juce::Result UserPresetsFile::save(const std::vector<const PresetRecord*>& own) 
         return juce::Result::ok();
     };
 
-    juce::Result result = PresetFileReplace(file, writeAll, readBack);
+    juce::Result result = PresetFileReplace(file, writeAll, readBack, keptCopy);
     if (result.wasOk()) {
         taken = std::move(asWritten);
     }

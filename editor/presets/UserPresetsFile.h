@@ -47,8 +47,10 @@ public:
     /// this instance did not take, then the part after a syntax error as it
     /// stands. Afterwards the records taken are `own` as the file now holds
     /// them. On failure the file and what was taken are as they were, and the
-    /// result gives the reason.
-    juce::Result save(const std::vector<const PresetRecord*>& own);
+    /// result gives the reason; unless the system removed the file while it
+    /// replaced it, and the new file stays only as `*keptCopy` (see
+    /// `PresetFileReplace`).
+    juce::Result save(const std::vector<const PresetRecord*>& own, juce::File* keptCopy = nullptr);
 
 private:
     /// Both forms of each record taken, in step.

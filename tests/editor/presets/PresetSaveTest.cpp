@@ -1,10 +1,12 @@
 #include "editor/presets/PresetFixture.h"
 
+#include "presets/PresetFileStorage.h"
 #include "processor/PelParamIndex.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 namespace {
@@ -155,6 +157,71 @@ TEST_F(PresetSaveTest, ASaveKeepsWhatTheFileHoldsBesidesThisInstancesPresets) {
 
     Instance later = Open();
     EXPECT_EQ(later.userNames(), (Names{"Legacy", "Also mine", "New", "Theirs"}));
+}
+
+/// The system's replace failing, as it may on Windows, before or after it
+/// took the old file away.
+struct FailingReplace {
+    const char* what;
+    bool removesTheOld;
+    bool moveFails;
+};
+
+TEST_F(PresetSaveTest, AReplaceThatFailsNeverLosesTheOnlyCopy) {
+    const FailingReplace cases[] = {
+        {"the old file still in place", false, false},
+        {"the old file removed, the new one moved into its place", true, false},
+        {"the old file removed and the new one kept beside it", true, true},
+    };
+    const std::string mine = Header("Mine") + kClicksRows;
+    const std::string withNew = mine + Header("New") + kVinylCleanRows;
+    for (const FailingReplace& c : cases) {
+        SCOPED_TRACE(c.what);
+        writePresets(mine);
+        Instance in = Open();
+        static const FailingReplace* now;
+        now = &c;
+        const PresetFileMoves system = PresetFileSetMoves({
+            [](const juce::File&, const juce::File& target) {
+                if (now->removesTheOld) {
+                    target.deleteFile();
+                }
+                errno = EIO;
+                return false;
+            },
+            [](const juce::File& temporary, const juce::File& target) {
+                errno = EACCES;
+                return !now->moveFails && temporary.moveFileTo(target);
+            },
+        });
+        const PresetFileResult saved = in.mgr->saveAsUserPreset("New");
+        PresetFileSetMoves(system);
+
+        EXPECT_EQ(static_cast<bool>(saved), c.removesTheOld && !c.moveFails) << saved.message;
+        if (!c.removesTheOld) {
+            EXPECT_EQ(presetsText(), mine);
+            EXPECT_FALSE(temporaryFile().exists());
+            EXPECT_TRUE(saved.message.contains("Input/output error")) << saved.message;
+            EXPECT_TRUE(saved.message.contains("The presets file is unchanged")) << saved.message;
+        } else if (!c.moveFails) {
+            EXPECT_EQ(presetsText(), withNew);
+            EXPECT_FALSE(temporaryFile().exists());
+        } else {
+            EXPECT_FALSE(presetsFile().exists());
+            EXPECT_EQ(temporaryFile().loadFileAsString().toStdString(), withNew);
+            EXPECT_TRUE(saved.message.contains(temporaryFile().getFullPathName())) << saved.message;
+            EXPECT_FALSE(saved.message.contains("unchanged")) << saved.message;
+
+            // The next save, with the system's replace, must not write over the only copy.
+            const PresetFileResult next = in.mgr->saveAsUserPreset("Next");
+            EXPECT_FALSE(next);
+            EXPECT_TRUE(next.message.contains(temporaryFile().getFullPathName())) << next.message;
+            EXPECT_EQ(temporaryFile().loadFileAsString().toStdString(), withNew);
+            ASSERT_TRUE(temporaryFile().moveFileTo(presetsFile())); // as the message says
+            EXPECT_EQ(Open().userNames(), (Names{"Mine", "New"}));
+        }
+        temporaryFile().deleteFile();
+    }
 }
 
 TEST_F(PresetSaveTest, AnExportOntoTheUserPresetsFileSavesItAsSaveDoes) {
