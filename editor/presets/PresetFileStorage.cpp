@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #if defined(_WIN32)
@@ -124,11 +122,6 @@ juce::Result writeAndClose(std::FILE* file, const std::function<bool(std::FILE*)
     return written && closed ? juce::Result::ok() : juce::Result::fail(reason);
 }
 
-std::filesystem::path pathOf(const juce::File& file) {
-    const char* const utf8 = file.getFullPathName().toRawUTF8();
-    return std::u8string(reinterpret_cast<const char8_t*>(utf8));
-}
-
 PresetFileMoves& currentMoves() {
     static PresetFileMoves moves{
         [](const juce::File& temporary, const juce::File& target) { return temporary.replaceFileIn(target); },
@@ -140,8 +133,7 @@ PresetFileMoves& currentMoves() {
 } // namespace
 
 bool PresetFileIsSame(const juce::File& a, const juce::File& b) {
-    std::error_code error;
-    return a == b || (a.exists() && b.exists() && std::filesystem::equivalent(pathOf(a), pathOf(b), error));
+    return a == b || Utf8FileSame(a.getFullPathName().toRawUTF8(), b.getFullPathName().toRawUTF8());
 }
 
 bool PresetFileReadFrom(const juce::File& file, PresetFileContents* out) {

@@ -1,5 +1,7 @@
 #include "os/Utf8File.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 std::FILE* Utf8FileOpen(const char* path, const char* mode) {
@@ -8,4 +10,11 @@ std::FILE* Utf8FileOpen(const char* path, const char* mode) {
         return nullptr;
     }
     return std::fopen(path, mode);
+}
+
+bool Utf8FileSame(const char* a, const char* b) {
+    struct stat first {};
+    struct stat second {};
+    return a && b && stat(a, &first) == 0 && stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }

@@ -43,6 +43,36 @@ TEST(Utf8File, WhatCannotBeOpenedGivesNull) {
     EXPECT_EQ(errno, EINVAL);
 }
 
+TEST(Utf8File, OneFileIsKnownByAnyPathThatReachesIt) {
+    const std::string folder = ::testing::TempDir() + "Same \xC3\xBC";
+    fs::create_directories(FromUtf8(folder + "/sub"));
+    const std::string file = folder + "/presets.txt";
+    const std::string other = folder + "/other.txt";
+    for (const std::string& path : {file, other}) {
+        std::FILE* f = Utf8FileOpen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    struct Case {
+        const char* what;
+        std::string a;
+        std::string b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"its own path", file, file, true},
+        {"through '.' and '..'", file, folder + "/sub/.././presets.txt", true},
+        {"another file of the folder", file, other, false},
+        {"a missing file", file, folder + "/missing.txt", false},
+        {"two missing files", folder + "/missing.txt", folder + "/missing.txt", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf8FileSame(c.a.c_str(), c.b.c_str()), c.same) << c.what;
+    }
+    EXPECT_FALSE(Utf8FileSame(nullptr, file.c_str()));
+    fs::remove_all(FromUtf8(folder));
+}
+
 #if defined(_WIN32)
 TEST(Utf8File, APathThatIsNotUtf8IsRefused) {
     const std::string broken = ::testing::TempDir() + "broken \xC3(.txt";
