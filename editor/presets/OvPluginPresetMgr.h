@@ -12,8 +12,10 @@
 ///
 /// Saving, exporting and importing report how they ended. A failure has been
 /// logged at Error level, leaves the presets in memory and the files as they
-/// were, and carries the message for the user. A save keeps everything the
-/// file holds besides this instance's presets (see `UserPresetsFile`).
+/// were, and carries the message for the user; when the system removed a
+/// file while replacing it, the message names the file that now holds its
+/// presets instead. A save keeps everything the file holds besides this
+/// instance's presets (see `UserPresetsFile`).
 ///
 /// The manager lives while the editor does: made after the editor's bank and
 /// before its tool bar, destroyed after the tool bar and before the bank.
