@@ -4,8 +4,8 @@
 # - The package's version file compares the target's pointer width with the
 #   build machine's and refuses a 32-bit target, so its configuration is
 #   included directly.
-# - Two modules are compiled from copies in the build tree, each with one
-#   change (pel_patch_juce_module, below).
+# - Two more modules are compiled from copies in the build tree, each with one
+#   change (pel_patch_juce_module, in JucePatches.cmake).
 # - The image codecs are the static libpng and libjpeg that scripts/windows
 #   builds into PEL_WINDOWS_DEPS, and MinGW's zlib.
 
@@ -17,40 +17,7 @@ if(NOT EXISTS "${PEL_JUCE_CONFIG}")
 endif()
 include("${PEL_JUCE_CONFIG}")
 
-set(PEL_JUCE_PATCHED ${CMAKE_BINARY_DIR}/juce-modules)
-
-# Compiles the framework's module MODULE from a copy in the build tree, in
-# whose FILE (a path inside the module) the text OLD, found exactly once,
-# becomes NEW. The copy is made again whenever it differs from that.
-#     pel_patch_juce_module(MODULE FILE OLD NEW)
-function(pel_patch_juce_module module file old new)
-    file(READ ${JUCE_MODULES_DIR}/${module}/${file} original)
-    string(FIND "${original}" "${old}" first)
-    string(FIND "${original}" "${old}" last REVERSE)
-    if(first EQUAL -1 OR NOT first EQUAL last)
-        message(FATAL_ERROR "${JUCE_MODULES_DIR}/${module}/${file} no longer has, once, the text this build replaces")
-    endif()
-    string(REPLACE "${old}" "${new}" wanted "${original}")
-    set(copy ${PEL_JUCE_PATCHED}/${module})
-    set(current "")
-    if(EXISTS ${copy}/${file})
-        file(READ ${copy}/${file} current)
-    endif()
-    if(NOT current STREQUAL wanted)
-        file(REMOVE_RECURSE ${copy})
-        file(COPY ${JUCE_MODULES_DIR}/${module} DESTINATION ${PEL_JUCE_PATCHED})
-        file(WRITE ${copy}/${file} "${wanted}")
-    endif()
-    # Every property of the module that names its folder.
-    foreach(property INTERFACE_SOURCES INTERFACE_JUCE_MODULE_SOURCES INTERFACE_JUCE_MODULE_HEADERS
-                     INTERFACE_JUCE_MODULE_PATH INTERFACE_INCLUDE_DIRECTORIES)
-        get_target_property(value ${module} ${property})
-        if(value)
-            string(REPLACE "${JUCE_MODULES_DIR}" "${PEL_JUCE_PATCHED}" value "${value}")
-            set_target_properties(${module} PROPERTIES ${property} "${value}")
-        endif()
-    endforeach()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/JucePatches.cmake)
 
 # On 32-bit MinGW the COM helpers replace the compiler's __uuidof by a
 # stand-in that cannot name the Windows interfaces, although MinGW's own works
@@ -72,12 +39,6 @@ pel_patch_juce_module(juce_gui_basics native/juce_win32_Windowing.cpp [=[
 
             triggerAsyncUpdate();
 ]=])
-
-# Every module includes <juce_core/juce_core.h> and its like from the one
-# folder that holds them all; this folder comes first for every target. It is
-# no system folder here, since the compiler searches those only after all
-# others; a target that names it again as a system folder still has it as one.
-include_directories(BEFORE ${PEL_JUCE_PATCHED})
 
 find_path(PEL_PNG_INCLUDE_DIR png.h REQUIRED)
 find_library(PEL_PNG_LIBRARY NAMES libpng16.a REQUIRED)

@@ -9,27 +9,37 @@ namespace {
 
 thread_local bool tCounting = false;
 thread_local size_t tCount = 0;
-
-void Note() {
-    if (tCounting) {
-        ++tCount;
-    }
-}
+thread_local int tDepth = 0; ///< counted allocation functions running on this thread
 
 void* CountingMemAlloc(size_t size) {
-    Note();
+    const AllocCounter::Call call;
     return std::malloc(size);
 }
 
 void* CountedNew(size_t size) {
-    Note();
+    const AllocCounter::Call call;
     if (void* p = std::malloc(size ? size : 1)) {
         return p;
     }
     throw std::bad_alloc();
 }
 
+void* CountedNewNothrow(size_t size) noexcept {
+    const AllocCounter::Call call;
+    return std::malloc(size ? size : 1);
+}
+
 } // namespace
+
+AllocCounter::Call::Call() {
+    if (tDepth++ == 0 && tCounting) {
+        ++tCount;
+    }
+}
+
+AllocCounter::Call::~Call() {
+    --tDepth;
+}
 
 AllocCounter::AllocCounter() {
     MemSetHooks({CountingMemAlloc, nullptr, nullptr});
@@ -54,12 +64,10 @@ void* operator new[](size_t size) {
     return CountedNew(size);
 }
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    Note();
-    return std::malloc(size ? size : 1);
+    return CountedNewNothrow(size);
 }
 void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-    Note();
-    return std::malloc(size ? size : 1);
+    return CountedNewNothrow(size);
 }
 void operator delete(void* p) noexcept {
     std::free(p);
