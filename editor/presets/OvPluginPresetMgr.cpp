@@ -241,7 +241,17 @@ void OvPluginPresetMgr::Undo() {
 }
 
 void OvPluginPresetMgr::setBypass(bool on) {
-    pushParam(productTable->bypassParamIndex, on ? 0.0f : 1.0f);
+    const int index = productTable->bypassParamIndex;
+    // The user's touch is one edit of the enable for the host to record; it
+    // hears of "Bypass" within it.
+    juce::AudioProcessorParameter* const enable = editor ? editor->getParameter(index) : nullptr;
+    if (enable) {
+        enable->beginChangeGesture();
+    }
+    pushParam(index, on ? 0.0f : 1.0f);
+    if (enable) {
+        enable->endChangeGesture();
+    }
 }
 
 PresetRecord* OvPluginPresetMgr::getActiveSet() const {

@@ -93,7 +93,7 @@ public:
     /// Swaps the active set with its undo record and applies it; a second
     /// Undo swaps back.
     void Undo();
-    /// "Pellago Enable" off when bypass is on.
+    /// "Pellago Enable" off when bypass is on: a gesture of its own for the host.
     void setBypass(bool on);
     PresetRecord* getActiveSet() const;
     int getActiveSetIndex() const { return activeSet; }

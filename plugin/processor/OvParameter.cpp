@@ -41,6 +41,7 @@ void OvParameter::setValue(float newValue) {
         return;
     }
     const juce::ScopedLock lock(processor->getProcessingLock());
+    const float before = getPlainValue();
     if (processor->hasEffect()) {
         FxUIParamSetNormalizedPickup(record, newValue);
         processor->setShownValue(index, FxUIParamGetValue(record));
@@ -48,6 +49,9 @@ void OvParameter::setValue(float newValue) {
         // The records still point at the parameters of a deleted effect:
         // keep the value for the next one, which restores it.
         processor->setShownValue(index, fromNormalised(newValue));
+    }
+    if (getPlainValue() != before) {
+        processor->notePartnerOwed(*this);
     }
 }
 
@@ -130,6 +134,7 @@ void OvParameter::setPlainValueNotifying(float plain) {
     const float normalised = toNormalised(plain);
     setValue(normalised);
     sendValueChangedMessageToListeners(normalised);
+    processor->tellHostOfPartners();
 }
 
 void OvParameter::setPlainValueQuiet(float plain) {
@@ -139,14 +144,19 @@ void OvParameter::setPlainValueQuiet(float plain) {
     {
         // Also a message-thread write must not meet a rebuild of the effect.
         const juce::ScopedLock lock(processor->getProcessingLock());
+        const float before = getPlainValue();
         if (processor->hasEffect()) {
             FxUIParamSetValue(record, plain);
             processor->setShownValue(index, FxUIParamGetValue(record));
         } else {
             processor->setShownValue(index, FxUIParamClamp(record, plain));
         }
+        if (getPlainValue() != before) {
+            processor->notePartnerOwed(*this);
+        }
     }
     sendValueChangedMessageToListeners(getValue());
+    processor->tellHostOfPartners();
 }
 
 // ---------------------------------------------------------------------------

@@ -21,7 +21,25 @@ constexpr int kPrefsSaveDelayMs = 3000;
 /// Keeps a context that the container did not take, and frees it.
 using ContextHandle = std::unique_ptr<OvfxContext>;
 
+constexpr unsigned kOwedEnable = 1;
+constexpr unsigned kOwedBypass = 2;
+/// Soon enough for the host's bypass button to follow automation of the
+/// enable as the user watches it; an idle tick is one atomic exchange.
+constexpr int kPartnerTimerMs = 20;
+
 } // namespace
+
+/// Pays the host what a write off the message thread left owed.
+class OvProcessor::PartnerTimer : private juce::Timer {
+public:
+    explicit PartnerTimer(OvProcessor& owner_) : owner(owner_) { startTimer(kPartnerTimerMs); }
+    ~PartnerTimer() override { stopTimer(); }
+
+private:
+    void timerCallback() override { owner.tellHostOfPartners(); }
+
+    OvProcessor& owner;
+};
 
 OvProcessor::OvProcessor(OvProcessorConfig* config_, const BusesProperties& buses)
     : juce::AudioProcessor(buses), config(config_) {}
@@ -30,6 +48,7 @@ OvProcessor::~OvProcessor() {
     if (OvLogGetLevel() >= kOvLogInfo) {
         OvLogInfo(kTag, "~OvProcessor");
     }
+    partnerTimer.reset();
     if (effect) {
         effect->DeleteEffect();
         effectChannels = 0;
@@ -112,6 +131,7 @@ void OvProcessor::initialise() {
     const int bypassIndex = kProductPresetTable.bypassParamIndex;
     if (bypassIndex >= 0 && bypassIndex < numParams) {
         bypassParam = std::make_unique<OvBypassParameter>(bypassIndex, getFxUIParam(bypassIndex), this);
+        partnerTimer = std::make_unique<PartnerTimer>(*this);
     }
     postCreateEffect();
     UpdateLatency();
@@ -381,6 +401,30 @@ void OvProcessor::setShownValue(int index, float plain) {
     }
 }
 
+void OvProcessor::notePartnerOwed(const OvParameter& written) {
+    if (!bypassParam || written.getIndex() != bypassParam->getIndex()) {
+        return;
+    }
+    owedToHost.fetch_or(&written == bypassParam.get() ? kOwedEnable : kOwedBypass, std::memory_order_relaxed);
+}
+
+void OvProcessor::tellHostOfPartners() {
+    if (!juce::MessageManager::existsAndIsCurrentThread() ||
+        owedToHost.load(std::memory_order_relaxed) == 0) {
+        return;
+    }
+    const unsigned owed = owedToHost.exchange(0, std::memory_order_relaxed);
+    // The values sent are the current ones, whatever came after the write.
+    if ((owed & kOwedEnable) != 0) {
+        if (OvParameter* enable = getParam(bypassParam->getIndex())) {
+            enable->sendValueChangedMessageToListeners(enable->getValue());
+        }
+    }
+    if ((owed & kOwedBypass) != 0) {
+        bypassParam->sendValueChangedMessageToListeners(bypassParam->getValue());
+    }
+}
+
 bool OvProcessor::isInAudioSuite() {
     return wrapperType == wrapperType_AAX && juce::PluginHostType::isInAAXAudioSuite(*this);
 }
@@ -411,6 +455,7 @@ void OvProcessor::setParamNormalized(int index, float normalised) {
     if (OvParameter* param = getParam(index)) {
         param->setValue(normalised);
         param->sendValueChangedMessageToListeners(normalised);
+        tellHostOfPartners();
         onParamChange(param);
         reportParamEdit(param);
     }

@@ -182,6 +182,19 @@ public:
     /// True for an offline (AudioSuite) instance under the AAX wrapper.
     virtual bool isInAudioSuite();
 
+    // "Bypass" and the published enable that it inverts are two host
+    // parameters over one value: whenever it changes through one, the host
+    // must hear of the other as well. A write notes that the host is owed the
+    // other (lock-free, on any thread, the audio thread included, where no
+    // notification may be sent); `tellHostOfPartners` pays what is owed on the
+    // message thread: at once when the writer is there, else at the next tick
+    // of a timer that runs for this.
+    /// After `written` changed the value: the host is owed its partner.
+    void notePartnerOwed(const OvParameter& written);
+    /// Sends the host the current value of each parameter it is owed. Does
+    /// nothing off the message thread, where the timer will.
+    void tellHostOfPartners();
+
 protected:
     /// The state chunk: each published value, normalised, as a little-endian
     /// 32-bit float, in parameter order; no header. A shorter block is ignored
@@ -217,6 +230,10 @@ private:
     /// Written only while `processBlock` cannot run.
     int effectChannels = 0;
     std::unique_ptr<std::atomic<float>[]> shownValues;
+    /// Which of the pair the host has not heard of yet (kOwedEnable, kOwedBypass).
+    std::atomic<unsigned> owedToHost{0};
+    class PartnerTimer;
+    std::unique_ptr<PartnerTimer> partnerTimer;
 
     // A modal loop run by one of the processor's calls may outlive it: the
     // caller holds a weak reference to know.

@@ -10,11 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 namespace {
 
 using namespace places;
 
 constexpr int kNumFactoryPresets = 5;
+constexpr int kEnableIndex = 0;  ///< "Pellago Enable" among the host's parameters
+constexpr int kBypassIndex = 11; ///< "Bypass", after the eleven published ones
 
 juce::Point<int> Centre(const rig::LiveSession& session, const Area& a) {
     return session.OnScreen(a.Centre());
@@ -98,6 +103,65 @@ TEST_F(EditorInAWindow, APresetSavedInOneInstanceAppearsInTheOther) {
     next.Wait(kPollMs).Play();
     // The presets file keeps values as text, to a few places.
     EXPECT_NEAR(theirs.getValue(), saved, 1e-4);
+}
+
+/// "Bypass" and "Pellago Enable" are two host parameters over one value:
+/// whichever way the value changes, the host ends up showing each as the
+/// other inverted, so that its own bypass button tells the truth.
+TEST_F(EditorInAWindow, TheHostSeesBypassAsTheEnableInvertedWhicheverWayItChanges) {
+    auto& plugin = *session.plugin;
+    auto& enable = rig::Param(plugin, "Pellago Enable");
+    auto& bypass = rig::Param(plugin, "Bypass");
+    const auto click = [&](const Area& a) { xin::Input().Click(Centre(session, a)).Wait(kPollMs).Play(); };
+    const auto restoreWithEnable = [&](float value) {
+        auto chunk = rig::ComponentState(plugin);
+        std::memcpy(chunk.getData(), &value, sizeof value); // little-endian, as the chunk is
+        rig::SetComponentState(plugin, chunk.getData(), chunk.getSize());
+    };
+    const auto knob = Centre(session, kClickThreshKnob);
+    const struct {
+        const char* path;
+        std::function<void()> act;
+        float enableAfter;
+    } steps[] = {
+        {"the tool bar's bypass button", [&] { click(kBypassButton); }, 0.0f},
+        {"set B", [&] { click(kSetBButton); }, 1.0f},
+        {"set A", [&] { click(kSetAButton); }, 0.0f},
+        {"the next preset", [&] { click(kNextButton); }, 1.0f},
+        // The knob's turn keeps the set before it, with the enable on, for undo.
+        {"the bypass button after a knob's turn",
+         [&] {
+             xin::Input().Drag(knob, knob - juce::Point<int>(0, kKnobDragPixels)).Play();
+             click(kBypassButton);
+         },
+         0.0f},
+        {"undo", [&] { click(kUndoButton); }, 1.0f},
+        {"host automation of the enable", [&] { enable.setValue(0.0f); }, 0.0f},
+        {"the host's bypass", [&] { bypass.setValue(0.0f); }, 1.0f},
+        {"a restored state", [&] { restoreWithEnable(0.0f); }, 0.0f},
+        {"a restored state again", [&] { restoreWithEnable(1.0f); }, 1.0f},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.path);
+        step.act();
+        xin::Settle(kPollMs);
+        EXPECT_EQ(enable.getValue(), step.enableAfter);
+        EXPECT_EQ(bypass.getValue(), 1.0f - step.enableAfter);
+    }
+}
+
+/// The user touched the tool bar's bypass: the host records that one edit,
+/// a gesture on the enable, and hears of "Bypass" within it.
+TEST_F(EditorInAWindow, TheBypassButtonIsOneGestureOnTheEnableThatAlsoTellsOfBypass) {
+    xin::Input().Click(Centre(session, kBypassButton)).Wait(kPollMs).Play();
+    using Heard = rig::HostEars::Heard;
+    const std::vector<Heard> want = {
+        {Heard::begin, kEnableIndex},
+        {Heard::change, kEnableIndex},
+        {Heard::change, kBypassIndex},
+        {Heard::end, kEnableIndex},
+    };
+    EXPECT_EQ(session.ears->Log(), want);
 }
 
 TEST_F(EditorInAWindow, OpensAndClosesCleanlyWhileAudioRunsAndTheRateChanges) {

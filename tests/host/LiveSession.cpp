@@ -51,15 +51,18 @@ HostEars::~HostEars() {
 void HostEars::audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) {
     if (juce::MessageManager::existsAndIsCurrentThread()) {
         ++changes_.at(static_cast<size_t>(index));
+        log_.push_back({Heard::change, index});
     }
 }
 
 void HostEars::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) {
     ++begins_.at(static_cast<size_t>(index));
+    log_.push_back({Heard::begin, index});
 }
 
 void HostEars::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) {
     ++ends_.at(static_cast<size_t>(index));
+    log_.push_back({Heard::end, index});
 }
 
 LiveSession::LiveSession(double sampleRate) {

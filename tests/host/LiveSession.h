@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace rig {
@@ -24,6 +25,17 @@ public:
     int GestureBegins(int index) const { return begins_[static_cast<size_t>(index)]; }
     int GestureEnds(int index) const { return ends_[static_cast<size_t>(index)]; }
 
+    /// What the host heard on the message thread, in order.
+    struct Heard {
+        enum Kind { begin, change, end } kind;
+        int index;
+        bool operator==(const Heard&) const = default;
+        friend void PrintTo(const Heard& h, std::ostream* os) {
+            *os << (h.kind == begin ? "begin " : h.kind == change ? "change " : "end ") << h.index;
+        }
+    };
+    const std::vector<Heard>& Log() const { return log_; }
+
 private:
     void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override;
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
@@ -33,6 +45,7 @@ private:
     juce::AudioPluginInstance& plugin_;
     // Written on the message thread: the plug-in's editor reports there.
     std::vector<int> changes_, begins_, ends_;
+    std::vector<Heard> log_;
 };
 
 class LiveSession {
