@@ -83,20 +83,30 @@ protected:
 // The buttons
 
 TEST_F(OvPluginMenuBarTest, ThePartsLieLeftToRightInTheirPlaces) {
+    struct Part {
+        juce::Rectangle<int> bounds;
+        int frames; ///< of the button's strip; 0 for the preset's name
+    };
+    const Part parts[] = {
+        {{0, 0, 47, 30}, 4},   {{47, 0, 41, 30}, 2},  {{87, 0, 41, 30}, 2},   {{127, 0, 21, 30}, 4},
+        {{147, 0, 21, 30}, 4}, {{167, 0, 21, 30}, 2}, {{187, 6, 224, 18}, 0}, {{411, 0, 21, 30}, 2},
+        {{430, 0, 41, 30}, 2}, {{470, 0, 41, 30}, 2},
+    };
     open();
+    EXPECT_EQ(bar().getBounds(), juce::Rectangle<int>(0, 0, 722, 30));
     ASSERT_EQ(bar().getNumChildComponents(), Bar::kNumElements);
+    ASSERT_EQ(std::size(parts), static_cast<size_t>(Bar::kNumElements));
     for (int e = 0; e < Bar::kNumElements; ++e) {
-        const Bar::ToolBarElement& row = Bar::kLayout[static_cast<size_t>(e)];
+        const Part& want = parts[e];
         juce::Component* part = bar().getChildComponent(e);
-        EXPECT_EQ(part->getBounds(), juce::Rectangle<int>(row.x, row.y, row.width, row.height))
-            << "part " << e;
+        EXPECT_EQ(part->getBounds(), want.bounds) << "part " << e;
         if (e == Bar::kPresetName) {
             EXPECT_EQ(part, &bar().getPresetName());
             continue;
         }
         auto* shown = dynamic_cast<OvImageButton*>(part);
         ASSERT_NE(shown, nullptr) << "part " << e;
-        EXPECT_EQ(shown->getImageStrip()->getFrameCount(), row.frames) << "part " << e;
+        EXPECT_EQ(shown->getImageStrip()->getFrameCount(), want.frames) << "part " << e;
     }
     EXPECT_TRUE(button(Bar::kPresetMenu).getTriggeredOnMouseDown());
     EXPECT_TRUE(button(Bar::kTools).getTriggeredOnMouseDown());

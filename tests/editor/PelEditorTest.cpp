@@ -96,19 +96,39 @@ TEST_F(PelEditorTest, TheChildrenLieBackToFrontInTheirPlaces) {
     PelEditor& e = open();
     EXPECT_EQ(e.getBounds().withZeroOrigin(), juce::Rectangle<int>(0, 0, 722, 268));
 
+    // The knobs with the parameters they start bound to, then the switches with theirs.
+    struct Control {
+        int param;
+        juce::Rectangle<int> bounds;
+    };
+    const Control knobs[] = {
+        {3, {549, 72, 44, 36}},  {4, {662, 72, 44, 36}},  {6, {549, 192, 44, 36}},
+        {8, {662, 192, 44, 36}}, {9, {464, 192, 44, 36}},
+    };
+    const Control switches[] = {
+        {2, {542, 38, 58, 32}},
+        {1, {599, 132, 58, 32}},
+        {5, {542, 158, 58, 32}},
+        {7, {600, 215, 58, 32}},
+    };
+    ASSERT_EQ(std::size(knobs), static_cast<size_t>(PelEditor::kNumKnobs));
+    ASSERT_EQ(std::size(switches), static_cast<size_t>(PelEditor::kNumButtons));
+
     struct Child {
         juce::Component* component;
         juce::Rectangle<int> bounds;
     };
     std::vector<Child> expected = {{&e.getBackground(), {0, 0, 722, 268}}};
     for (int k = 0; k < PelEditor::kNumKnobs; ++k) {
-        const auto& row = PelEditor::kKnobSpecs[static_cast<size_t>(k)];
-        expected.push_back({&e.getKnob(k), {row.x, row.y, row.w, row.h}});
-        expected.push_back({&e.getValueText(k), {row.x, row.y + 36, row.w, 14}});
+        const Control& knob = knobs[k];
+        EXPECT_EQ(e.getKnob(k).getParameterIndex(), knob.param) << "knob " << k;
+        expected.push_back({&e.getKnob(k), knob.bounds});
+        const juce::Rectangle<int>& at = knob.bounds;
+        expected.push_back({&e.getValueText(k), {at.getX(), at.getY() + 36, at.getWidth(), 14}});
     }
     for (int b = 0; b < PelEditor::kNumButtons; ++b) {
-        const auto& row = PelEditor::kButtonSpecs[static_cast<size_t>(b)];
-        expected.push_back({&e.getButton(b), {row.x, row.y, row.w, row.h}});
+        EXPECT_EQ(e.findButtonForParam(switches[b].param), b) << "switch " << b;
+        expected.push_back({&e.getButton(b), switches[b].bounds});
     }
     const Child front[] = {
         {&e.getMeter(0), {457, 67, 11, 109}},
