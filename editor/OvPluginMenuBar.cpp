@@ -31,19 +31,6 @@ constexpr const char* kFailureTitle = "Presets";
 } // namespace
 
 // clang-format off
-const std::array<OvPluginMenuBar::ToolBarElement, OvPluginMenuBar::kNumElements> OvPluginMenuBar::kLayout = {{
-    {"Ovrane_STANDARDS_TB_BYPASS.png", 0, 0, 47, 30, 4},
-    {"Ovrane_STANDARDS_TB_UNDO.png", 47, 0, 41, 30, 2},
-    {"Ovrane_STANDARDS_TB_COPY.png", 87, 0, 41, 30, 2},
-    {"Ovrane_STANDARDS_TB_CACHE_A.png", 127, 0, 21, 30, 4},
-    {"Ovrane_STANDARDS_TB_CACHE_B.png", 147, 0, 21, 30, 4},
-    {"Ovrane_STANDARDS_TB_PREVIOUS.png", 167, 0, 21, 30, 2},
-    {nullptr, 187, 6, 224, 18, 0}, // the preset's name
-    {"Ovrane_STANDARDS_TB_NEXT.png", 411, 0, 21, 30, 2},
-    {"Ovrane_STANDARDS_TB_PRESET_2st.png", 430, 0, 41, 30, 2},
-    {"Ovrane_STANDARDS_TB_TOOLS_2st.png", 470, 0, 41, 30, 2},
-}};
-
 const std::array<OvPluginMenuBar::ButtonAction, OvPluginMenuBar::kNumButtons> OvPluginMenuBar::kButtonActions = {{
     {kBypass, "doBypassButton", false, &OvPluginMenuBar::doBypassButton},
     {kUndo, "doUndoButton", true, &OvPluginMenuBar::doUndoButton},
@@ -58,8 +45,8 @@ const std::array<OvPluginMenuBar::ButtonAction, OvPluginMenuBar::kNumButtons> Ov
 // clang-format on
 
 OvPluginMenuBar::OvPluginMenuBar(OvPluginPresetMgr* presetMgr_, OvEditor* editor_, BitmapFont* font_)
-    : layoutTable(&kLayout), presetMgr(presetMgr_), editor(editor_), processor(editor_->getOvProcessor()),
-      font(font_),
+    : layoutTable(&kToolBarLayout), presetMgr(presetMgr_), editor(editor_),
+      processor(editor_->getOvProcessor()), font(font_),
       presetName(font), buttons{&bypassButton,   &undoButton, &copyButton, &setAButton,   &setBButton,
                                 &previousButton, nullptr,     &nextButton, &presetButton, &toolsButton} {
     presetName.setHorizontalJustify(OvStaticText::kJustifyCentre);
@@ -99,7 +86,7 @@ void OvPluginMenuBar::resized() {
         const ToolBarElement& row = (*layoutTable)[e];
         juce::Component* part =
             buttons[e] != nullptr ? static_cast<juce::Component*>(buttons[e]) : &presetName;
-        part->setBounds(row.x, row.y, row.width, row.height);
+        part->setBounds(row.box.x, row.box.y, row.box.w, row.box.h);
     }
 }
 

@@ -20,6 +20,7 @@
 ///
 /// Message thread only.
 
+#include "PelEditorLayout.h"
 #include "widgets/BitmapFont.h"
 #include "widgets/ImageStrip.h"
 #include "widgets/OvImageButton.h"
@@ -38,8 +39,8 @@ struct PresetFileResult;
 
 class OvPluginMenuBar : public juce::Component, public juce::Button::Listener, public juce::Timer {
 public:
-    static constexpr int kWidth = 722; ///< pixels
-    static constexpr int kHeight = 30; ///< pixels
+    static constexpr int kWidth = kToolBar.w;  ///< pixels
+    static constexpr int kHeight = kToolBar.h; ///< pixels
     static constexpr int kTimerMs = 100;
     static constexpr int kNumButtons = 9;
 
@@ -57,14 +58,8 @@ public:
         kTools = 9,
         kNumElements = 10,
     };
-    /// A part's image (a strip of one column), its place in the tool bar and
-    /// its frames; the name has no image.
-    struct ToolBarElement {
-        const char* asset;
-        int x, y, width, height;
-        int frames;
-    };
-    static const std::array<ToolBarElement, kNumElements> kLayout;
+    // Each part's image, place and frames are the window layout's, in this order.
+    static_assert(kToolBarLayout.size() == kNumElements && kPresetNameElement == kPresetName);
 
     /// The item ids of the preset menu: each preset its index + 1, however
     /// many presets there are, and the commands below zero, where no preset's

@@ -16,33 +16,21 @@ namespace {
 
 constexpr const char* kTag = "PelEditor";
 
-constexpr const char* kPanelAsset = "ovrane_PELLAGO_panel.png";
-constexpr const char* kGridAsset = "Ovrane_Kv_DISPLAYgridSTEREO.png";
-constexpr const char* kDialAsset = "Ovrane_STANDARDS_dial.png";
-constexpr int kDialFrames = 131;
-constexpr const char* kSelectButtonAsset = "Ovrane_Standards_SelectButton.png";
-constexpr int kSelectButtonFrames = 2;
-constexpr const char* kFontBlueAsset = "Ovrane_STANDARDS_displayfont_blue.png";
-constexpr const char* kFontBlueNegAsset = "Ovrane_STANDARDS_displayfont_blueneg.png";
-constexpr const char* kFontRedAsset = "Ovrane_STANDARDS_displayfont_red.png";
 /// The blue and red display fonts are drawn one pixel tighter than their images.
 constexpr int kDisplayFontSpacing = -1;
 
 /// The strips of `kStripSpecs` that the axis labels draw.
 constexpr int kHorizLabelStrip = 3;
 constexpr int kVertLabelStrip = 4;
-/// Frames 8 and 9 of the vertical label strip show the 40 dB and 80 dB scales.
-constexpr int kVertLabelFirstFrame = 8;
 
 /// The knob that shows the output gain, or the monitor's gain while monitoring.
-constexpr int kGainKnob = 4;
-constexpr int kValueTextHeight = 14; ///< pixels, right below the knob
+constexpr int kGainKnobIndex = 4;
 
 constexpr int kPeakResetCode = 0;
 
-/// The click display's two channel panes, in the view's own coordinates.
-const juce::Rectangle<int> kPane0{1, 1, 391, 79};
-const juce::Rectangle<int> kPane1{1, 97, 391, 79};
+juce::Rectangle<int> rectangle(const Box& b) {
+    return {b.x, b.y, b.w, b.h};
+}
 
 /// The knob drag modes of the preference, 0 to 3; any other drags vertically.
 constexpr juce::Slider::SliderStyle kDragStyles[] = {
@@ -80,32 +68,32 @@ const AxisMenu kAxisMenus[] = {
 
 // clang-format off
 const std::array<PelEditor::StripSpec, PelEditor::kNumStrips> PelEditor::kStripSpecs = {{
-    {"Ovrane_STANDARD_enablebutton.png", 1, 4},        // the two enable switches
-    {"Ovrane_Bypass_button.png", 1, 4},                // the onset bypass switch
-    {"Ovrane_Kv_MONITORbutton.png", 1, 4},             // the monitor switch
-    {"Ovrane_Kv_DISPLAYlabels_HORIZONTAL.png", 1, 4},  // the time-axis labels
-    {"Ovrane_Kv_DISPLAYlabels_VERTICAL.png", 1, 14},   // the level-axis labels
+    {kEnableSwitchAsset, 1, kSwitchFrames},     // the two enable switches
+    {kBypassSwitchAsset, 1, kSwitchFrames},     // the onset bypass switch
+    {kMonitorSwitchAsset, 1, kSwitchFrames},    // the monitor switch
+    {kHorizLabelsAsset, 1, kHorizLabelFrames},  // the time-axis labels
+    {kVertLabelsAsset, 1, kVertLabelFrames},    // the level-axis labels
 }};
 
 const std::array<PelEditor::KnobSpec, PelEditor::kNumKnobs> PelEditor::kKnobSpecs = {{
-    {kPelClickThresh, 549, 72, 44, 36},
-    {kPelClickTime, 662, 72, 44, 36},
-    {kPelCrackThresh, 549, 192, 44, 36},
-    {kPelOnsetThresh, 662, 192, 44, 36},
-    {kPelGain, 464, 192, 44, 36}, // the monitor's gain while monitoring
+    {kPelClickThresh, kClickThreshKnob},
+    {kPelClickTime, kClickTimeKnob},
+    {kPelCrackThresh, kCrackThreshKnob},
+    {kPelOnsetThresh, kOnsetThreshKnob},
+    {kPelGain, kGainKnob}, // the monitor's gain while monitoring
 }};
 
 const std::array<PelEditor::ButtonSpec, PelEditor::kNumButtons> PelEditor::kButtonSpecs = {{
-    {0, kPelClickEnable, true, 542, 38, 58, 32},
-    {2, kPelMon, true, 599, 132, 58, 32},
-    {0, kPelCrackEnable, true, 542, 158, 58, 32},
-    {1, kPelOnsetBypass, true, 600, 215, 58, 32},
+    {0, kPelClickEnable, true, kClickEnableSwitch},
+    {2, kPelMon, true, kMonitorSwitch},
+    {0, kPelCrackEnable, true, kCrackEnableSwitch},
+    {1, kPelOnsetBypass, true, kOnsetBypassSwitch},
 }};
 // clang-format on
 
 PelEditor::PelEditor(OvProcessor* processor_)
     : OvEditor(processor_), restProcessor(processor_), clickView(this),
-      knobStrip(getGuiFile(kDialAsset), kDialFrames),
+      knobStrip(getGuiFile(kKnobAsset), kKnobFrames),
       selectButtonStrip(getGuiFile(kSelectButtonAsset), kSelectButtonFrames),
       fontBlue(getGuiFile(kFontBlueAsset)), fontBlueNeg(getGuiFile(kFontBlueNegAsset)),
       fontRed(getGuiFile(kFontRedAsset)), presetBank(OvPresetMgr::makeProductBank(kProductPresetTable)),
@@ -213,12 +201,11 @@ void PelEditor::paint(juce::Graphics&) {}
 void PelEditor::resized() {
     for (size_t k = 0; k < kKnobSpecs.size(); ++k) {
         const KnobSpec& row = kKnobSpecs[k];
-        knobs[static_cast<int>(k)]->setBounds(row.x, row.y, row.w, row.h);
-        valueTexts[static_cast<int>(k)]->setBounds(row.x, row.y + row.h, row.w, kValueTextHeight);
+        knobs[static_cast<int>(k)]->setBounds(rectangle(row.place));
+        valueTexts[static_cast<int>(k)]->setBounds(rectangle(valueTextBox(row.place)));
     }
     for (size_t b = 0; b < kButtonSpecs.size(); ++b) {
-        const ButtonSpec& row = kButtonSpecs[b];
-        buttons[static_cast<int>(b)]->setBounds(row.x, row.y, row.w, row.h);
+        buttons[static_cast<int>(b)]->setBounds(rectangle(kButtonSpecs[b].place));
     }
     placeParts();
 }
@@ -226,29 +213,19 @@ void PelEditor::resized() {
 void PelEditor::placeParts() {
     struct Place {
         juce::Component* part;
-        juce::Rectangle<int> bounds;
+        Box bounds;
     };
-    // clang-format off
     const Place places[] = {
-        {&meterL, {457, 67, 11, 109}},
-        {&meterR, {504, 67, 11, 109}},
-        {&peakTextL, {452, 48, 18, 15}},
-        {&peakTextR, {499, 48, 18, 15}},
-        {&peakReset, {448, 48, 77, 19}},
-        {&clickView, {41, 67, 393, 177}},
-        {&vertLabels, {19, 64, 22, 184}},
-        {&vertAxisCtl, {19, 54, 22, 194}},
-        {&horizAxisCtl, {36, 50, 399, 13}},
-        {&horizLabels, {36, 54, 399, 13}},
-        {&toolBar, {0, 0, OvPluginMenuBar::kWidth, OvPluginMenuBar::kHeight}},
-        {&grid, {41, 67, 393, 177}},
-        {&background, {0, 0, kWidth, kHeight}},
+        {&meterL, kMeters[0]},          {&meterR, kMeters[1]},        {&peakTextL, kPeakReadouts[0]},
+        {&peakTextR, kPeakReadouts[1]}, {&peakReset, kPeakReset},     {&clickView, kDisplayView},
+        {&vertLabels, kVertLabels},     {&vertAxisCtl, kVertAxisCtl}, {&horizAxisCtl, kHorizAxisCtl},
+        {&horizLabels, kHorizLabels},   {&toolBar, kToolBar},         {&grid, kDisplayView},
+        {&background, kEditor},
     };
-    // clang-format on
     // The panes first: the view rebuilds its axes over them.
-    clickView.setPaneBounds(kPane0, kPane1);
+    clickView.setPaneBounds(rectangle(kDisplayPanes[0]), rectangle(kDisplayPanes[1]));
     for (const Place& place : places) {
-        place.part->setBounds(place.bounds);
+        place.part->setBounds(rectangle(place.bounds));
     }
 }
 
@@ -307,8 +284,8 @@ void PelEditor::parameterChanged(int index) {
 
 void PelEditor::bindGainKnob(bool monitoring) {
     const int param = monitoring ? kPelMonGain : kPelGain;
-    knobs[kGainKnob]->setParameterIndex(param);
-    valueTexts[kGainKnob]->setParameter(param);
+    knobs[kGainKnobIndex]->setParameterIndex(param);
+    valueTexts[kGainKnobIndex]->setParameter(param);
 }
 
 int PelEditor::findKnobForParam(int param) const {

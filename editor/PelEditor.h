@@ -19,6 +19,7 @@
 #include "OvPelHorizAxisCtl.h"
 #include "OvPelVertAxisCtl.h"
 #include "OvPluginMenuBar.h"
+#include "PelEditorLayout.h"
 #include "RestClickEditor.h"
 #include "display/OvMeterBar.h"
 #include "display/OvPeakIndMeterVal.h"
@@ -49,8 +50,8 @@ class PelEditor : public OvEditor,
                   public RestClickEditor,
                   public juce::ChangeListener {
 public:
-    static constexpr int kWidth = 722;  ///< pixels
-    static constexpr int kHeight = 268; ///< pixels
+    static constexpr int kWidth = kEditor.w;  ///< pixels
+    static constexpr int kHeight = kEditor.h; ///< pixels
     static constexpr int kNumKnobs = 5;
     static constexpr int kNumButtons = 4;
     static constexpr int kNumStrips = 5;
@@ -67,7 +68,7 @@ public:
     /// lies below it, as wide as the knob.
     struct KnobSpec {
         int param;
-        int x, y, w, h;
+        Box place;
     };
     /// A switch: its strip (an index into `kStripSpecs`), its parameter,
     /// whether a click flips it, and its place.
@@ -75,7 +76,7 @@ public:
         int strip;
         int param;
         bool toggle;
-        int x, y, w, h;
+        Box place;
     };
 
     static const std::array<StripSpec, kNumStrips> kStripSpecs;

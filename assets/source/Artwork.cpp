@@ -32,10 +32,8 @@ Artwork drawArtwork(const Typefaces& faces) {
         add(s.asset, drawSwitchStrip(faces, s.look));
     }
     add(kMeterAsset, drawMeterImage());
-    for (const auto& e : kToolBarElements) {
-        if (e.asset != nullptr) {
-            add(e.asset, drawToolButtonStrip(faces, e));
-        }
+    for (const auto& button : kToolButtons) {
+        add(button.element.asset, drawToolButtonStrip(faces, button));
     }
     add(kFontBlueAsset, makeFontImage(FontLook::blue));
     add(kFontBlueNegAsset, makeFontImage(FontLook::blueNeg));

@@ -26,7 +26,7 @@ inline constexpr std::array<float, kHorizLabelFrames> kTimeSpanOfFrame{1.0f, 2.0
 /// the 40 dB choice and frame 9 the 80 dB one; a stored choice outside them
 /// selects another frame while the display shows 80 dB, so every other frame
 /// is labelled for 80 dB.
-inline constexpr int kVertFrameOf40Db = 8;
+inline constexpr int kVertFrameOf40Db = kVertLabelFirstFrame;
 float levelSpanOfFrame(int frame);
 
 /// The plotted x of fraction `f` of the time axis (0 at the left edge), in

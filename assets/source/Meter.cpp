@@ -21,28 +21,28 @@ juce::Colour blend(juce::Colour a, juce::Colour b, float t) {
 } // namespace
 
 float meterPosition(float dB) {
-    if (dB <= kMeterScale.front().dB) {
-        return kMeterScale.front().position;
+    if (dB <= kMeterScale.front().in) {
+        return kMeterScale.front().out;
     }
-    if (dB >= kMeterScale.back().dB) {
-        return kMeterScale.back().position;
+    if (dB >= kMeterScale.back().in) {
+        return kMeterScale.back().out;
     }
-    const auto hi = std::find_if(kMeterScale.begin(), kMeterScale.end(), [dB](auto p) { return p.dB > dB; });
+    const auto hi = std::find_if(kMeterScale.begin(), kMeterScale.end(), [dB](auto p) { return p.in > dB; });
     const auto lo = hi - 1;
-    return lo->position + (hi->position - lo->position) * (dB - lo->dB) / (hi->dB - lo->dB);
+    return lo->out + (hi->out - lo->out) * (dB - lo->in) / (hi->in - lo->in);
 }
 
 float meterLevel(float position) {
-    if (position <= kMeterScale.front().position) {
-        return kMeterScale.front().dB;
+    if (position <= kMeterScale.front().out) {
+        return kMeterScale.front().in;
     }
-    if (position >= kMeterScale.back().position) {
-        return kMeterScale.back().dB;
+    if (position >= kMeterScale.back().out) {
+        return kMeterScale.back().in;
     }
-    const auto hi = std::find_if(kMeterScale.begin(), kMeterScale.end(),
-                                 [position](auto p) { return p.position > position; });
+    const auto hi =
+        std::find_if(kMeterScale.begin(), kMeterScale.end(), [position](auto p) { return p.out > position; });
     const auto lo = hi - 1;
-    return lo->dB + (hi->dB - lo->dB) * (position - lo->position) / (hi->position - lo->position);
+    return lo->in + (hi->in - lo->in) * (position - lo->out) / (hi->out - lo->out);
 }
 
 juce::Colour meterColour(float dB) {

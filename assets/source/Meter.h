@@ -4,29 +4,17 @@
 /// up to the level. Its colour at each height says the level there: green to
 /// -12 dB, yellow to amber up to -3 dB, red above.
 
+#include "PelEditorLayout.h"
+#include "display/MeterScale.h"
+
 #include <juce_graphics/juce_graphics.h>
 
-#include <array>
+/// The meter's scale, ascending: the bar places a level (`in`, dB) between
+/// these points linearly (`out`, 0 at the bottom to 1 at the top).
+inline constexpr LookupTable kMeterScale{kMeterDbScale};
 
-/// A point of the meter's dB scale: where, from 0 at the bottom to 1 at the top.
-struct MeterScalePoint {
-    float position;
-    float dB;
-};
-
-/// The meter's scale, ascending: the bar places a level between these points linearly.
-inline constexpr std::array<MeterScalePoint, 7> kMeterScale{{
-    {0.0f, -96.0f},
-    {1.0f / 6.0f, -48.0f},
-    {2.0f / 6.0f, -24.0f},
-    {0.5f, -12.0f},
-    {4.0f / 6.0f, -6.0f},
-    {5.0f / 6.0f, -3.0f},
-    {1.0f, 0.0f},
-}};
-
-inline constexpr int kMeterImageWidth = 11;
-inline constexpr int kMeterImageHeight = 109;
+inline constexpr int kMeterImageWidth = kMeters[0].w;
+inline constexpr int kMeterImageHeight = kMeters[0].h;
 
 /// The scale position of a level, 0..1, clamped at the ends.
 float meterPosition(float dB);

@@ -25,7 +25,7 @@ float snap(float units) {
 }
 
 juce::Rectangle<float> area(const Box& b) {
-    return b.toFloat();
+    return juce::Rectangle<int>(b.x, b.y, b.w, b.h).toFloat();
 }
 
 void drawCaption(juce::Graphics& g, const Typefaces& faces, const juce::String& text,
@@ -57,7 +57,7 @@ void drawToolBarBand(juce::Graphics& g) {
     g.setColour(palette::highlight);
     g.fillRect(band.getX(), band.getBottom(), band.getWidth(), 0.5f);
 
-    const auto name = area(kToolBarElements[kPresetNameElement].box);
+    const auto name = area(kToolBarLayout[kPresetNameElement].box);
     drawWell(g, name.expanded(1.5f, 1.5f), 3.0f);
 }
 
@@ -159,13 +159,13 @@ void drawMeterScale(juce::Graphics& g) {
     const float middle = (static_cast<float>(left.right()) + static_cast<float>(right.x)) / 2.0f;
     for (const auto& point : kMeterScale) {
         // The bar's lit length at this level, from the bottom.
-        const float y = static_cast<float>(left.bottom()) - point.position * static_cast<float>(left.h);
+        const float y = static_cast<float>(left.bottom()) - point.out * static_cast<float>(left.h);
         const float tickTop = snap(y - 0.5f);
         g.setColour(palette::scaleText.withMultipliedAlpha(0.8f));
         g.fillRect(leftTick, tickTop, tickLength, 1.0f);
         g.fillRect(rightTick, tickTop, tickLength, 1.0f);
 
-        const auto text = juce::String(juce::roundToInt(point.dB));
+        const auto text = juce::String(juce::roundToInt(point.in));
         const int ink = pixelTextWidth(text, kScaleSpacing) - (kGlyphRightMargin + kScaleSpacing);
         const float x = std::round(middle - static_cast<float>(ink) / 2.0f);
         // Capitals fill glyph rows 2 to 8: their middle on the tick.

@@ -161,17 +161,15 @@ void drawDisplay(juce::Graphics& g, const Artwork& art, PreviewAxes axes) {
 }
 
 void drawToolBar(juce::Graphics& g, const Artwork& art) {
-    for (const auto& e : kToolBarElements) {
-        if (e.asset == nullptr) {
-            continue;
-        }
+    for (const auto& button : kToolButtons) {
+        const ToolBarElement& e = button.element;
         // Set A is on; the preset menu is open (its button pressed); the rest rest.
         const juce::String asset(e.asset);
         const int frame = asset.contains("CACHE_A") ? 2 : asset.contains("PRESET_2st") ? 1 : 0;
         drawFrame(g, art.find(e.asset), e.frames, frame, e.box);
     }
     const auto font = art.find(kFontBlueAsset);
-    drawBitmapText(g, "Vinyl Light Clean*", kToolBarElements[kPresetNameElement].box, {&font, -1});
+    drawBitmapText(g, "Vinyl Light Clean*", kToolBarLayout[kPresetNameElement].box, {&font, -1});
 }
 
 void drawControls(juce::Graphics& g, const Artwork& art) {

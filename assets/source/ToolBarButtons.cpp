@@ -43,12 +43,12 @@ juce::Path arrow(juce::Rectangle<float> area, bool pointsLeft) {
     return p;
 }
 
-void drawFace(juce::Graphics& g, const Typefaces& faces, const ToolBarElement& element,
+void drawFace(juce::Graphics& g, const Typefaces& faces, const ToolButtonArt& button,
               juce::Rectangle<float> key, juce::Colour colour) {
-    switch (element.face) {
+    switch (button.face) {
     case ToolFace::previousArrow:
     case ToolFace::nextArrow: {
-        const auto shape = arrow(key, element.face == ToolFace::previousArrow);
+        const auto shape = arrow(key, button.face == ToolFace::previousArrow);
         g.setColour(juce::Colours::black.withAlpha(0.5f));
         g.fillPath(shape, juce::AffineTransform::translation(0.0f, -0.5f));
         g.setColour(colour);
@@ -59,15 +59,15 @@ void drawFace(juce::Graphics& g, const Typefaces& faces, const ToolBarElement& e
         // A word wider than its key is narrowed to fit, never cut.
         auto font = faces.titleFont(8.5f, 0.06f);
         const float room = key.getWidth() - 2.0f * kTextMargin;
-        const float width = font.getStringWidthFloat(element.text);
+        const float width = font.getStringWidthFloat(button.text);
         if (width > room) {
             font.setHorizontalScale(room / width);
         }
         g.setFont(font);
         g.setColour(juce::Colours::black.withAlpha(0.5f));
-        g.drawText(element.text, key.translated(0.0f, -0.5f), juce::Justification::centred, false);
+        g.drawText(button.text, key.translated(0.0f, -0.5f), juce::Justification::centred, false);
         g.setColour(colour);
-        g.drawText(element.text, key, juce::Justification::centred, false);
+        g.drawText(button.text, key, juce::Justification::centred, false);
         break;
     }
     }
@@ -75,17 +75,17 @@ void drawFace(juce::Graphics& g, const Typefaces& faces, const ToolBarElement& e
 
 } // namespace
 
-void drawToolButton(juce::Graphics& g, const Typefaces& faces, const ToolBarElement& element, bool on,
+void drawToolButton(juce::Graphics& g, const Typefaces& faces, const ToolButtonArt& button, bool on,
                     bool pressed) {
-    const float width = static_cast<float>(element.box.w);
+    const float width = static_cast<float>(button.element.box.w);
     auto key = juce::Rectangle<float>(kKeyInsetX, kKeyTop, width - 2.0f * kKeyInsetX, kKeyHeight);
     if (pressed) {
         key.translate(0.0f, kPressDepth);
     }
     drawKey(g, key, pressed);
 
-    const bool hasLight = element.light != ToolLight::none;
-    const auto lit = lightColour(element.light);
+    const bool hasLight = button.light != ToolLight::none;
+    const auto lit = lightColour(button.light);
     if (hasLight) {
         // The lamp line along the key's foot: dark while off, glowing while on.
         const auto line =
@@ -99,14 +99,16 @@ void drawToolButton(juce::Graphics& g, const Typefaces& faces, const ToolBarElem
     }
     const auto faceArea = hasLight ? key.withTrimmedBottom(3.0f) : key;
     const auto colour = on && hasLight ? lit.brighter(0.35f) : palette::caption;
-    drawFace(g, faces, element, faceArea, pressed && !on ? colour.darker(0.2f) : colour);
+    drawFace(g, faces, button, faceArea, pressed && !on ? colour.darker(0.2f) : colour);
 }
 
-juce::Image drawToolButtonStrip(const Typefaces& faces, const ToolBarElement& element) {
-    return drawFilmStrip(element.box.w, element.box.h, element.frames, [&](juce::Graphics& g, int i) {
-        // Two frames: normal, pressed (or toggled on). Four: off, off pressed, on, on pressed.
-        const bool pressed = element.frames == 2 ? i == 1 : i % 2 == 1;
-        const bool on = element.frames == 4 && i >= 2;
-        drawToolButton(g, faces, element, on, pressed);
-    });
+juce::Image drawToolButtonStrip(const Typefaces& faces, const ToolButtonArt& button) {
+    return drawFilmStrip(button.element.box.w, button.element.box.h, button.element.frames,
+                         [&](juce::Graphics& g, int i) {
+                             // Two frames: normal, pressed (or toggled on). Four: off, off pressed, on, on
+                             // pressed.
+                             const bool pressed = button.element.frames == 2 ? i == 1 : i % 2 == 1;
+                             const bool on = button.element.frames == 4 && i >= 2;
+                             drawToolButton(g, faces, button, on, pressed);
+                         });
 }

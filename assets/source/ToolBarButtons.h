@@ -9,9 +9,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-/// One frame of `element` in widget units (its width x 30).
-void drawToolButton(juce::Graphics& g, const Typefaces& faces, const ToolBarElement& element, bool on,
+/// One frame of `button` in widget units (its width x 30).
+void drawToolButton(juce::Graphics& g, const Typefaces& faces, const ToolButtonArt& button, bool on,
                     bool pressed);
 
-/// All frames of `element`, each twice its size, one under the other.
-juce::Image drawToolButtonStrip(const Typefaces& faces, const ToolBarElement& element);
+/// All frames of `button`, each twice its size, one under the other.
+juce::Image drawToolButtonStrip(const Typefaces& faces, const ToolButtonArt& button);

@@ -1,14 +1,15 @@
 #pragma once
 /// How a meter bar looks: its image, its direction, how it fills, whether it
 /// shows a peak line, and the scale that places a value on it. A constant
-/// record that a bar copies when it is made. Also the meters' dB scale and the
-/// record of the editor's output meters.
+/// record that a bar copies when it is made. Also the record of the editor's
+/// output meters.
 
+#include "PelEditorLayout.h"
+#include "display/MeterScale.h"
 #include "widgets/PiecewiseLinear.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 struct MeterBarConfig {
     const char* assetName;    ///< the image of a fully lit bar, in the installed "gui" folder
@@ -19,18 +20,9 @@ struct MeterBarConfig {
     int scaleCount;
 };
 
-/// Bar positions of levels in dB: -96 dB and below at the bottom, 0 dB and
-/// above at the top; each sixth of the bar between -96 dB and -3 dB halves
-/// the distance to 0 dB, so the loud end gets the room.
-inline constexpr LookupPoint kMeterDbScale[] = {
-    {0.0f, -96.0f},       {1.0f / 6.0f, -48.0f}, {2.0f / 6.0f, -24.0f}, {0.5f, -12.0f},
-    {4.0f / 6.0f, -6.0f}, {5.0f / 6.0f, -3.0f},  {1.0f, 0.0f},
-};
-inline constexpr int kMeterDbScaleCount = static_cast<int>(std::size(kMeterDbScale));
-
 /// The editor's two vertical output meters, rising from the bottom with a peak line.
 inline constexpr MeterBarConfig kOutputMeterConfig = {
-    "Ovrane_Zb_OUTPUTmeter.png", false, false, true, kMeterDbScale, kMeterDbScaleCount,
+    kMeterAsset, false, false, true, kMeterDbScale, kMeterDbScaleCount,
 };
 
 /// Where a value sits on a meter's scale, 0 to 1: clamped at both ends, and
