@@ -123,6 +123,65 @@ TEST(RestParamTable, ThePublishedRecordsReadAsTheHostShowsThem) {
     }
 }
 
+TEST(RestParamTable, TheUnpublishedRecordsHaveTheirKindsAndFlags) {
+    using K = FxUIKind;
+    struct Unpublished {
+        int record;
+        const char* name;
+        K kind;
+        int32_t flags; ///< 1 logarithmic, 4 integer, 16 affects latency
+    };
+    const Unpublished rows[] = {
+        {0, "Enable", K::kOnOff, 4},
+        {1, "Gain", K::kDb, 0},
+        {2, "Mon gain", K::kDb, 0},
+        {3, "Tindral Enable", K::kOnOff, 4},
+        {4, "Tindral mon", K::kOnOff, 4},
+        {5, "Hum enable", K::kOnOff, 4},
+        {6, "Hum freq", K::kHzFine, 0},
+        {7, "Hum #harm", K::kCount, 4},
+        {8, "Hum width", K::kOctaves, 1},
+        {9, "Buzz enable", K::kOnOff, 4},
+        {10, "Buzz freq", K::kHzFine, 0},
+        {11, "Buzz width", K::kHzWidth, 1},
+        {12, "BW Lo Enable", K::kOnOff, 4},
+        {13, "BW Lo Freq", K::kHzKilo, 1},
+        {14, "BW Hi Enable", K::kOnOff, 4},
+        {15, "BW Hi Freq", K::kHzKilo, 1},
+        {16, "Tindral gain", K::kDb, 0},
+        {17, "Tindral mon gain", K::kDb, 0},
+        {29, "Sorvane enable", K::kOnOff, 20},
+        {30, "Sorvane mon", K::kOnOff, 4},
+        {31, "Noise thresh", K::kDb, 0},
+        {32, "Noise amount", K::kDb, 0},
+        {33, "Noise attack", K::kMs, 0},
+        {34, "Noise release", K::kMs, 0},
+        {35, "Noise knee", K::kKnee3, 4},
+        {36, "Noise learn", K::kOnOff, 4},
+        {37, "Noise learn time", K::kLearnTime, 4},
+        {38, "Noise auto attack", K::kOnOff, 4},
+        {39, "Sorvane gain", K::kDb, 0},
+        {40, "Sorvane mon gain", K::kDb, 0},
+        {147, "Quibbet enable", K::kOnOff, 20},
+        {148, "Quibbet mon", K::kOnOff, 4},
+        {149, "Gate thresh", K::kDbGate, 0},
+        {150, "Gate ratio", K::kRatio, 1},
+        {151, "Gate att", K::kMsAuto, 1},
+        {152, "Gate rel", K::kMs, 1},
+        {153, "Gate look", K::kLookAhead, 4},
+        {154, "Gate knee", K::kKneeTable, 4},
+        {155, "Quibbet gain", K::kDb, 0},
+        {156, "Quibbet mon gain", K::kDb, 0},
+    };
+    const Container rig;
+    for (const Unpublished& row : rows) {
+        const FxUIParam* rec = rig.Rec(row.record);
+        EXPECT_STREQ(rec->name, row.name) << row.record;
+        EXPECT_EQ(rec->kind, FxUIParamKindOf(row.kind)) << row.name;
+        EXPECT_EQ(FxUIParamGetFlags(rec), row.flags) << row.name;
+    }
+}
+
 TEST(RestParamTable, OnlyTheLatencySwitchesAndTheLearnSwitchCallBack) {
     const std::set<int> latency = {kRecPellagoEnable, kRecClickEnable, kRecCrackEnable, kRecSorvaneEnable,
                                    kRecQuibbetEnable};

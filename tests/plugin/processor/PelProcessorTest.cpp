@@ -4,7 +4,6 @@
 #include "config/OvPresetChangeMgr.h"
 #include "container/OvRestC.h"
 #include "processor/PelParamIndex.h"
-#include "product/ProductPresetTable.h"
 
 #include <atomic>
 #include <chrono>
@@ -19,10 +18,6 @@ using namespace plug;
 using Set = juce::AudioChannelSet;
 
 class PelProcessorTest : public PluginTest {};
-
-const FactoryPreset& VinylClean() {
-    return kProductPresetTable.presets[0];
-}
 
 /// The effect's context: the same pointer while the effect was not rebuilt.
 const OvfxContext* Context(PelProcessor& p) {
@@ -95,12 +90,14 @@ TEST(PluginIdentityTest, TheAaxWrapperReceivesTheProductsIdentity) {
 }
 
 TEST_F(PelProcessorTest, StartsAtVinylCleanWhichIsEveryDefault) {
+    // "Vinyl Clean" in plain values: on, no monitoring, clicks on at 6 dB and
+    // 1 ms, crackle on at 24 dB, onsets guarded at 9 dB, both gains 0 dB.
+    const float vinylClean[11] = {1, 0, 1, 6, 1, 1, 24, 0, 9, 0, 0};
     auto p = MakeProcessor();
     for (int i = 0; i < 11; ++i) {
         OvParameter* param = p->getParam(i);
-        EXPECT_EQ(p->getParamValue(i), VinylClean().values[i]) << param->getName(128);
-        EXPECT_EQ(param->getDefaultValue(), param->toNormalised(VinylClean().values[i]))
-            << param->getName(128);
+        EXPECT_EQ(p->getParamValue(i), vinylClean[i]) << param->getName(128);
+        EXPECT_EQ(param->getDefaultValue(), param->toNormalised(vinylClean[i])) << param->getName(128);
     }
     EXPECT_EQ(p->getBypassParameter()->getValue(), 0.0f);
     EXPECT_EQ(p->getBypassParameter()->getDefaultValue(), 0.0f);

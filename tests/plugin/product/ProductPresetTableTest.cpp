@@ -33,15 +33,31 @@ TEST(ProductPresetTable, DescribesTheProductItsFivePresetsAndItsBypass) {
     EXPECT_STREQ(kTable.products[0].code, "PEL6");
     EXPECT_EQ(kTable.products[0].version, 604);
 
-    const char* const names[] = {"Vinyl Clean", "Vinyl Light Clean", "Vinyl Hard Clean", "Clicks", "Crackle"};
+    // Published parameters 0 to 10: "Pellago Enable", "Pellago mon", "Click enable",
+    // "Click thresh" dB, "Click time" ms, "Crack enable", "Crack thresh" dB,
+    // "Onset bypass", "Onset thresh" dB, "Pellago gain" dB, "Pellago mon gain" dB.
+    struct Preset {
+        const char* name;
+        std::vector<float> values;
+    };
+    const Preset presets[] = {
+        {"Vinyl Clean", {1, 0, 1, 6, 1, 1, 24, 0, 9, 0, 0}},
+        {"Vinyl Light Clean", {1, 0, 1, 8, 1, 1, 30, 1, 9, 0, 0}},
+        {"Vinyl Hard Clean", {1, 0, 1, 6, 1, 1, 20, 0, 6, 0, 0}},
+        {"Clicks", {1, 0, 1, 6, 1, 0, 24, 0, 9, 0, 0}},
+        {"Crackle", {1, 0, 0, 6, 1, 1, 24, 0, 9, 0, 0}},
+    };
     ASSERT_EQ(kTable.numPresets, 5);
     for (int i = 0; i < kTable.numPresets; ++i) {
-        EXPECT_STREQ(kTable.presets[i].name, names[i]);
+        const FactoryPreset& preset = kTable.presets[i];
+        EXPECT_STREQ(preset.name, presets[i].name);
+        EXPECT_EQ(std::vector<float>(preset.values, preset.values + kTable.numValues), presets[i].values)
+            << presets[i].name;
     }
     // Every preset switches the module on; the ones named after a stage switch the other stage off.
     const auto value = [](int preset, int param) { return kTable.presets[preset].values[param]; };
     for (int i = 0; i < kTable.numPresets; ++i) {
-        EXPECT_EQ(value(i, 0), 1.0f) << names[i];
+        EXPECT_EQ(value(i, 0), 1.0f) << presets[i].name;
     }
     EXPECT_EQ(value(3, 5), 0.0f) << "Clicks: crackle off";
     EXPECT_EQ(value(4, 2), 0.0f) << "Crackle: clicks off";
