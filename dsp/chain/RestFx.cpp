@@ -68,6 +68,33 @@ RestFx* Chain(InterpFx* fx) {
     return static_cast<RestFx*>(fx);
 }
 
+// ---- the switched-off click module
+
+/// The line that stands for the module's stages while it is off delays by
+/// their latency: that of the enabled ones. A change while the line is heard
+/// in a running crossfade fades over to the new delay instead of jumping.
+void UpdateModuleDelay(RestFx* fx) {
+    const int delay = (fx->StageOn(kStageClick) ? ClickRemoverGetLatency(fx->click.get()) : 0) +
+                      (fx->StageOn(kStageCrackle) ? CrackleRemoverGetLatency(fx->crackle.get()) : 0);
+    const bool heard = fx->delayedModuleBypass && !fx->StageOn(kStageModule);
+    MultiDelaySetDelay(fx->moduleDelay.get(), delay, FxIsCrossfading(fx) && heard ? 1 : 0);
+}
+
+/// What the click module passes while it is off, made from its input in the
+/// working buffer: with the delayed bypass, that input through the line, in
+/// the module's dry buffer; otherwise the input itself, undelayed. Returns
+/// the buffers that hold it. Called once in every flow call, whatever the
+/// switches, so that the line holds the latest input when the module goes off.
+float* const* ModuleOffPath(RestFx* fx, size_t n) {
+    float* const* work = fx->Buffer(kWorkBuf);
+    if (!fx->delayedModuleBypass) {
+        return work;
+    }
+    float* const* delayed = fx->Buffer(kModuleDryBuf);
+    MultiDelayProcess(fx->moduleDelay.get(), work, delayed, n);
+    return delayed;
+}
+
 // ---- switches
 
 /// What each switch is made of.
@@ -92,14 +119,6 @@ void TargetGain(RestFx* fx, RestFxGain g, float x) {
 
 void ClearBuffer(RestFx* fx, RestFxBuffer b) {
     MultiBufferZero(fx->Buffer(b), fx->numChannels, fx->bufferLength);
-}
-
-/// The click module's delay while it is off: that of its enabled stages.
-void UpdateModuleDelay(RestFx* fx) {
-    const int delay = (fx->StageOn(kStageClick) ? ClickRemoverGetLatency(fx->click.get()) : 0) +
-                      (fx->StageOn(kStageCrackle) ? CrackleRemoverGetLatency(fx->crackle.get()) : 0);
-    const bool heard = fx->delayedModuleBypass && !fx->StageOn(kStageModule);
-    MultiDelaySetDelay(fx->moduleDelay.get(), delay, FxIsCrossfading(fx) && heard ? 1 : 0);
 }
 
 /// Clears what comes on, before its gains move.
@@ -638,14 +657,6 @@ void RunWrapped(RestFx* fx, RestFxStage s, size_t n, Run&& run) {
     Add(fx, work, dryCopy, n);
 }
 
-/// Feeds the line that keeps a switched-off module at its latency; its output
-/// lands in the module's dry buffer.
-void FeedModuleDelay(RestFx* fx, size_t n) {
-    if (fx->delayedModuleBypass) {
-        MultiDelayProcess(fx->moduleDelay.get(), fx->Buffer(kWorkBuf), fx->Buffer(kModuleDryBuf), n);
-    }
-}
-
 void RunGate(RestFx* fx, float* const* out, size_t n) {
     OutputList list(fx, out, fx->Buffer(kGateMonitorBuf));
     FxProcess(fx->gate.get(), fx->Buffer(kWorkBuf), list.ch, n);
@@ -666,7 +677,7 @@ void RestFx::processSteady(float* const* in, float* const* out, size_t n) {
 
     if (!stage[kStageMaster].on) {
         MultiDelayProcess(bypassDelay.get(), work, out, n);
-        FeedModuleDelay(this, n);
+        ModuleOffPath(this, n); // heard by no one; keeps the line fed
         PushLevels(this, false);
         EventFifoAdvance(clickEvents.get(), n);
         EventFifoPush(gateEvents.get(), 0, kEventLevel, kRestFxSilentDb);
@@ -678,7 +689,7 @@ void RestFx::processSteady(float* const* in, float* const* out, size_t n) {
     if (stage[kStageHum].on) {
         RunHum(this, n);
     }
-    FeedModuleDelay(this, n);
+    float* const* moduleOff = ModuleOffPath(this, n);
     if (stage[kStageModule].on) {
         PeakMeterUpdate(inputMeter.get(), work, n);
         PushLevels(this, true);
@@ -691,9 +702,7 @@ void RestFx::processSteady(float* const* in, float* const* out, size_t n) {
         Apply(this, kModuleGain, work, n);
     } else {
         PushLevels(this, false);
-        if (delayedModuleBypass) {
-            MultiBufferCopy(work, buffers[kModuleDryBuf], numChannels, n);
-        }
+        MultiBufferCopy(work, moduleOff, numChannels, n);
     }
     EventFifoAdvance(clickEvents.get(), n);
 
@@ -757,14 +766,11 @@ void RestFx::processInterp(float* const* in, float* const* out, size_t n) {
         RunWrapped(this, kStageHum, n, RunHum);
     }
 
-    FeedModuleDelay(this, n);
+    float* const* moduleOff = ModuleOffPath(this, n);
     float* const* moduleDry = buffers[kModuleDryBuf];
     if (stage[kStageModule].on) {
-        if (delayedModuleBypass) {
-            Apply(this, kModuleDry, moduleDry, n); // already delayed by the line
-        } else {
-            RampGainProcess(Gain(kModuleDry), work, moduleDry, n);
-        }
+        // The module's dry side is the path it has while off.
+        RampGainProcess(Gain(kModuleDry), moduleOff, moduleDry, n);
         const bool modulePre = stage[kStageModule].pre;
         if (modulePre) {
             Apply(this, kModuleWet, work, n);
@@ -782,8 +788,8 @@ void RestFx::processInterp(float* const* in, float* const* out, size_t n) {
         }
         Apply(this, kModuleGain, work, n);
         Add(this, work, moduleDry, n);
-    } else if (delayedModuleBypass) {
-        MultiBufferCopy(work, moduleDry, numChannels, n);
+    } else {
+        MultiBufferCopy(work, moduleOff, numChannels, n);
     }
     EventFifoAdvance(clickEvents.get(), n);
 
