@@ -40,17 +40,7 @@ void OvParameter::setValue(float newValue) {
     if (!record || std::isnan(newValue)) {
         return;
     }
-    const juce::ScopedLock lock(processor->getProcessingLock());
-    const float before = getPlainValue();
-    if (processor->hasEffect()) {
-        FxUIParamSetNormalizedPickup(record, newValue);
-        processor->setShownValue(index, FxUIParamGetValue(record));
-    } else {
-        // The records still point at the parameters of a deleted effect:
-        // keep the value for the next one, which restores it.
-        processor->setShownValue(index, fromNormalised(newValue));
-    }
-    if (getPlainValue() != before) {
+    if (processor->writePublished(index, newValue, OvProcessor::PublishedWrite::pickUp)) {
         processor->notePartnerOwed(*this);
     }
 }
@@ -141,19 +131,8 @@ void OvParameter::setPlainValueQuiet(float plain) {
     if (!record || std::isnan(plain)) {
         return;
     }
-    {
-        // Also a message-thread write must not meet a rebuild of the effect.
-        const juce::ScopedLock lock(processor->getProcessingLock());
-        const float before = getPlainValue();
-        if (processor->hasEffect()) {
-            FxUIParamSetValue(record, plain);
-            processor->setShownValue(index, FxUIParamGetValue(record));
-        } else {
-            processor->setShownValue(index, FxUIParamClamp(record, plain));
-        }
-        if (getPlainValue() != before) {
-            processor->notePartnerOwed(*this);
-        }
+    if (processor->writePublished(index, plain, OvProcessor::PublishedWrite::plain)) {
+        processor->notePartnerOwed(*this);
     }
     sendValueChangedMessageToListeners(getValue());
     processor->tellHostOfPartners();

@@ -5,7 +5,8 @@
 /// the state chunk and every normalised write.
 ///
 /// Values are shown from the processor's copy of each published value, which
-/// every write through the processor or its parameters refreshes. The record
+/// the processor's one writer of published values, `writePublished`, keeps
+/// with the record. The record
 /// itself briefly holds the defaults of a new effect while the processor
 /// rebuilds it for a new stream format; the copy does not, so that the host,
 /// the editor's poll and the state chunk never see that.

@@ -151,7 +151,7 @@ void OvProcessor::publishAll() {
     shownValues = std::make_unique<std::atomic<float>[]>(static_cast<size_t>(std::max(numParams, 1)));
     for (int i = 0; i < numParams; ++i) {
         if (const FxUIParam* record = getFxUIParam(i)) {
-            setShownValue(i, FxUIParamGetValue(record));
+            refreshShownValue(i, record);
         }
     }
 }
@@ -161,12 +161,9 @@ void OvProcessor::applyFactoryPreset() {
     if (product.numPresets <= 0 || product.numValues <= 0) {
         return;
     }
-    const juce::ScopedLock lock(processingLock);
+    const juce::ScopedLock lock(processingLock); // the whole preset as one write
     for (int j = 0; j < product.numValues && j < numParams; ++j) {
-        if (FxUIParam* record = getFxUIParam(j)) {
-            FxUIParamSetValue(record, product.presets[0].values[j]);
-            setShownValue(j, FxUIParamGetValue(record));
-        }
+        writePublished(j, product.presets[0].values[j], PublishedWrite::plain);
     }
 }
 
@@ -395,10 +392,30 @@ float OvProcessor::getShownValue(int index) const {
                : 0.0f;
 }
 
-void OvProcessor::setShownValue(int index, float plain) {
-    if (index >= 0 && index < numParams) {
+void OvProcessor::refreshShownValue(int index, const FxUIParam* record) {
+    shownValues[static_cast<size_t>(index)].store(FxUIParamGetValue(record), std::memory_order_relaxed);
+}
+
+bool OvProcessor::writePublished(int index, float value, PublishedWrite how) {
+    FxUIParam* const record = index >= 0 && index < numParams ? getFxUIParam(index) : nullptr;
+    if (!record) {
+        return false;
+    }
+    const juce::ScopedLock lock(processingLock);
+    const float before = getShownValue(index);
+    if (hasEffect()) {
+        if (how == PublishedWrite::pickUp) {
+            FxUIParamSetNormalizedPickup(record, value);
+        } else {
+            FxUIParamSetValue(record, value);
+        }
+        refreshShownValue(index, record);
+    } else {
+        const float plain = how == PublishedWrite::pickUp ? FxUIParamFromNormalized(record, value)
+                                                          : FxUIParamClamp(record, value);
         shownValues[static_cast<size_t>(index)].store(plain, std::memory_order_relaxed);
     }
+    return getShownValue(index) != before;
 }
 
 void OvProcessor::notePartnerOwed(const OvParameter& written) {

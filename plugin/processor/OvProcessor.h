@@ -175,10 +175,23 @@ public:
     // For the host parameters.
     /// True while an effect exists for the records to drive.
     bool hasEffect() const { return effectChannels > 0; }
-    /// The shown plain value of published parameter `index`, and its refresh
-    /// from the record after a write.
+    /// The shown plain value of published parameter `index`.
     float getShownValue(int index) const;
-    void setShownValue(int index, float plain);
+    /// How a value is written into a published record.
+    enum class PublishedWrite {
+        plain,  ///< a plain value as it stands, clamped to the range
+        pickUp, ///< a normalised value, through the record's pick-up rule
+    };
+    /// The one writer of published values: the record and the shown copy
+    /// together, so that host, editor and state chunk never see the one
+    /// without the other. With an effect the record takes the value (clamp,
+    /// change callback, hand-off to the audio thread) and the copy is taken
+    /// from it; without one the records still point at the deleted effect's
+    /// parameters, so only the copy takes the value, which the next effect
+    /// restores. Under the processing lock, so that no write meets a rebuild
+    /// of the effect. True when the shown value changed; nothing (false) for
+    /// an index without a record.
+    bool writePublished(int index, float value, PublishedWrite how);
     /// True for an offline (AudioSuite) instance under the AAX wrapper.
     virtual bool isInAudioSuite();
 
@@ -208,7 +221,10 @@ protected:
 
 private:
     void openPreferences();
+    /// The shown copy of every published value, taken from the records.
     void publishAll();
+    /// The shown copy of published value `index`, from `record`.
+    void refreshShownValue(int index, const FxUIParam* record);
     /// Rebuilds the effect for `ctx`, carrying the published values across.
     void rebuildEffect(OvfxContext* ctx);
 
