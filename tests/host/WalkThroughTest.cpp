@@ -343,11 +343,13 @@ TEST_F(WalkThrough, EveryControlOfTheWindowWithRealEvents) {
     input.Click(At(kBypassButton)).Wait(kPollMs).Play();
     EXPECT_EQ(Param("Pellago Enable").getValue(), 1.0f);
 
-    // About, at 200 % too; Return closes it.
+    // About, at 200 % too; Return closes it. The box never holds the
+    // display's focus, so on a busy machine a Return may come before it
+    // listens: then another follows.
     constexpr const char* kAbout = "About";
     input.Click(At(kToolsButton)).Wait(kPollMs);
     Down(input, kAboutItem).Key(XK_Return).UntilShown(kAbout).Wait(kPollMs).Then(shots.Step("about"));
-    input.Key(XK_Return).UntilGone(kAbout).Play();
+    input.KeyUntilGone(XK_Return, kAbout).Play();
 
     // What the pass chose stays in the preferences, written when the
     // plug-in goes.

@@ -24,6 +24,9 @@ constexpr int kSettleMs = 150;
 constexpr int kPumpMs = 5;
 /// Between two looks at what an until waits for.
 constexpr int kLookMs = 10;
+/// Between presses of a key that a window may not have listened to yet: far
+/// longer than a window that listens takes to answer.
+constexpr int kRepeatKeyMs = 1500;
 
 /// An Xlib connection of the sending thread's own.
 struct Connection {
@@ -293,6 +296,12 @@ Input& Input::UntilKeysIn(const std::string& title) {
     return Until([title] { return KeysHolder() == title; }, "the keys in \"" + title + "\"");
 }
 
+Input& Input::KeyUntilGone(unsigned long keysym, const std::string& title) {
+    Key(keysym).UntilGone(title);
+    steps_.back().repeatKey = keysym;
+    return *this;
+}
+
 Input& Input::Then(std::function<void()> action) {
     steps_.push_back({.kind = Step::Kind::action, .action = std::move(action)});
     return *this;
@@ -329,11 +338,19 @@ bool Input::Play() {
                 Pause(static_cast<int>(step.value));
                 break;
             case Step::Kind::until: {
-                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.value);
+                const auto start = std::chrono::steady_clock::now();
+                const auto giveUp = start + std::chrono::milliseconds(step.value);
+                auto pressAgain = start + std::chrono::milliseconds(kRepeatKeyMs);
                 while (!step.done()) {
-                    if (std::chrono::steady_clock::now() > giveUp) {
+                    const auto now = std::chrono::steady_clock::now();
+                    if (now > giveUp) {
                         missed.push_back(step.what);
                         break;
+                    }
+                    if (step.repeatKey != 0 && now > pressAgain) {
+                        SendKey(display, step.repeatKey);
+                        XSync(display, False);
+                        pressAgain = now + std::chrono::milliseconds(kRepeatKeyMs);
                     }
                     Pause(kLookMs);
                 }

@@ -75,6 +75,10 @@ public:
     Input& UntilShown(const std::string& title);
     Input& UntilGone(const std::string& title);
     Input& UntilKeysIn(const std::string& title);
+    /// Presses the key, and again every second or so, until the window with
+    /// this title is gone: for a window that takes its keys without the
+    /// display's focus, so that no wait can tell when it listens.
+    Input& KeyUntilGone(unsigned long keysym, const std::string& title);
     /// Runs `action` between two events, on the sending thread, while a menu
     /// or dialog that the sequence opened may be showing: to look at the
     /// screen. It must not touch components.
@@ -92,6 +96,7 @@ private:
         Where where{};           ///< for a move: the point, found when it is played
         std::function<void()> action{};
         std::function<bool()> done{}; ///< for an until
+        unsigned long repeatKey = 0;  ///< for an until: a key pressed again while it waits; 0 for none
         std::string what{};
     };
     std::vector<Step> steps_;
