@@ -20,15 +20,15 @@ const char* textOf(const char* text) {
     return text ? text : "";
 }
 
-bool samePreset(const PresetRecord& a, const PresetRecord& b) {
-    return std::strcmp(textOf(a.name), textOf(b.name)) == 0 &&
-           std::strcmp(textOf(a.plug), textOf(b.plug)) == 0 && a.version == b.version &&
-           a.numparam == b.numparam && std::equal(a.values, a.values + a.numparam, b.values);
-}
-
+/// The same name and plug.
 bool sameName(const PresetRecord& a, const PresetRecord& b) {
     return std::strcmp(textOf(a.name), textOf(b.name)) == 0 &&
            std::strcmp(textOf(a.plug), textOf(b.plug)) == 0;
+}
+
+bool samePreset(const PresetRecord& a, const PresetRecord& b) {
+    return sameName(a, b) && a.version == b.version && a.numparam == b.numparam &&
+           std::equal(a.values, a.values + a.numparam, b.values);
 }
 
 /// Unlinks the first record of the list; null for an empty list.
