@@ -5,7 +5,8 @@
 #   build machine's and refuses a 32-bit target, so its configuration is
 #   included directly.
 # - Two more modules are compiled from copies in the build tree, each with one
-#   change (pel_patch_juce_module, in JucePatches.cmake).
+#   change (pel_patch_juce_module, in JucePatches.cmake); the top-level list
+#   makes the copies once every change is declared.
 # - The image codecs are the static libpng and libjpeg that scripts/windows
 #   builds into PEL_WINDOWS_DEPS, and MinGW's zlib.
 

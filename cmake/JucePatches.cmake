@@ -1,40 +1,102 @@
 # Changes to the framework's modules, made in copies in the build tree: the
 # framework's own folder is never touched and nothing of it is committed. Every
 # build includes this once the framework is found; the Windows set-up adds its
-# own changes with the same function.
+# own changes with the same function. Once every change is declared,
+# pel_make_patched_juce_modules makes the copies.
 
 set(PEL_JUCE_PATCHED ${CMAKE_BINARY_DIR}/juce-modules)
 
-# Compiles the framework's module MODULE from a copy in the build tree, in
-# whose FILE (a path inside the module) the text OLD, found exactly once,
-# becomes NEW. The copy is made again whenever it differs from that.
+# Declares that the framework's module MODULE is compiled from a copy in the
+# build tree in whose FILE (a path inside the module) the text OLD, found
+# exactly once, becomes NEW. Several changes may go to one module or one file;
+# each applies to the text that the ones before it left.
 #     pel_patch_juce_module(MODULE FILE OLD NEW)
 function(pel_patch_juce_module module file old new)
-    file(READ ${JUCE_MODULES_DIR}/${module}/${file} original)
+    set(key "PEL_JUCE_PATCH ${module}/${file}")
+    get_property(patched GLOBAL PROPERTY "${key}" SET)
+    if(patched)
+        get_property(original GLOBAL PROPERTY "${key}")
+    else()
+        file(READ ${JUCE_MODULES_DIR}/${module}/${file} original)
+        set_property(GLOBAL APPEND PROPERTY "PEL_JUCE_PATCHED_FILES ${module}" ${file})
+    endif()
     string(FIND "${original}" "${old}" first)
     string(FIND "${original}" "${old}" last REVERSE)
     if(first EQUAL -1 OR NOT first EQUAL last)
         message(FATAL_ERROR "${JUCE_MODULES_DIR}/${module}/${file} no longer has, once, the text this build replaces")
     endif()
     string(REPLACE "${old}" "${new}" wanted "${original}")
-    set(copy ${PEL_JUCE_PATCHED}/${module})
-    set(current "")
-    if(EXISTS ${copy}/${file})
-        file(READ ${copy}/${file} current)
+    set_property(GLOBAL PROPERTY "${key}" "${wanted}")
+    get_property(modules GLOBAL PROPERTY PEL_JUCE_PATCHED_MODULES)
+    if(NOT module IN_LIST modules)
+        set_property(GLOBAL APPEND PROPERTY PEL_JUCE_PATCHED_MODULES ${module})
     endif()
-    if(NOT current STREQUAL wanted)
-        file(REMOVE_RECURSE ${copy})
-        file(COPY ${JUCE_MODULES_DIR}/${module} DESTINATION ${PEL_JUCE_PATCHED})
-        file(WRITE ${copy}/${file} "${wanted}")
-    endif()
-    # Every property of the module that names its folder.
-    foreach(property INTERFACE_SOURCES INTERFACE_JUCE_MODULE_SOURCES INTERFACE_JUCE_MODULE_HEADERS
-                     INTERFACE_JUCE_MODULE_PATH INTERFACE_INCLUDE_DIRECTORIES)
-        get_target_property(value ${module} ${property})
-        if(value)
-            string(REPLACE "${JUCE_MODULES_DIR}" "${PEL_JUCE_PATCHED}" value "${value}")
-            set_target_properties(${module} PROPERTIES ${property} "${value}")
+endfunction()
+
+# Makes the copy of every module that a change was declared for, and has every
+# target of the module (the wrapper targets of the plug-in client among them)
+# compile from it. The copy is made again whenever any of its files differs
+# from what it should be, the framework's file or its changed text, or a file
+# is missing or left over: after an update of the framework, a change here,
+# or a copy cut short.
+function(pel_make_patched_juce_modules)
+    get_property(modules GLOBAL PROPERTY PEL_JUCE_PATCHED_MODULES)
+    get_directory_property(targets DIRECTORY ${CMAKE_SOURCE_DIR} BUILDSYSTEM_TARGETS)
+    foreach(module IN LISTS modules)
+        set(source ${JUCE_MODULES_DIR}/${module})
+        set(copy ${PEL_JUCE_PATCHED}/${module})
+        get_property(changed GLOBAL PROPERTY "PEL_JUCE_PATCHED_FILES ${module}")
+
+        file(GLOB_RECURSE originals RELATIVE ${source} LIST_DIRECTORIES FALSE ${source}/*)
+        set(copies "")
+        if(IS_DIRECTORY ${copy})
+            file(GLOB_RECURSE copies RELATIVE ${copy} LIST_DIRECTORIES FALSE ${copy}/*)
         endif()
+        list(SORT originals)
+        list(SORT copies)
+        set(current TRUE)
+        if(NOT originals STREQUAL copies)
+            set(current FALSE)
+        endif()
+        foreach(name IN LISTS originals)
+            if(NOT current)
+                break()
+            endif()
+            if(name IN_LIST changed)
+                get_property(wanted GLOBAL PROPERTY "PEL_JUCE_PATCH ${module}/${name}")
+                string(SHA256 wantedDigest "${wanted}")
+            else()
+                file(SHA256 ${source}/${name} wantedDigest)
+            endif()
+            file(SHA256 ${copy}/${name} copyDigest)
+            if(NOT copyDigest STREQUAL wantedDigest)
+                set(current FALSE)
+            endif()
+        endforeach()
+
+        if(NOT current)
+            file(REMOVE_RECURSE ${copy})
+            file(COPY ${source} DESTINATION ${PEL_JUCE_PATCHED})
+            foreach(name IN LISTS changed)
+                get_property(wanted GLOBAL PROPERTY "PEL_JUCE_PATCH ${module}/${name}")
+                file(WRITE ${copy}/${name} "${wanted}")
+            endforeach()
+        endif()
+
+        # Every property of the module's targets that names its folder.
+        foreach(target IN LISTS targets)
+            if(NOT target MATCHES "^${module}(_.+)?$")
+                continue()
+            endif()
+            foreach(property INTERFACE_SOURCES INTERFACE_JUCE_MODULE_SOURCES INTERFACE_JUCE_MODULE_HEADERS
+                             INTERFACE_JUCE_MODULE_PATH INTERFACE_INCLUDE_DIRECTORIES)
+                get_target_property(value ${target} ${property})
+                if(value)
+                    string(REPLACE "${JUCE_MODULES_DIR}" "${PEL_JUCE_PATCHED}" value "${value}")
+                    set_target_properties(${target} PROPERTIES ${property} "${value}")
+                endif()
+            endforeach()
+        endforeach()
     endforeach()
 endfunction()
 
@@ -49,3 +111,48 @@ include_directories(BEFORE ${PEL_JUCE_PATCHED})
 # call. A reference does the same without it.
 pel_patch_juce_module(juce_audio_processors format_types/juce_VST3Common.h
     "const auto mapping = map[busIndex];" "const auto& mapping = map[busIndex];")
+
+# A new display (updateHostDisplay with parameterInfoChanged) should have the
+# host show every parameter as the processor now holds it. The VST3 wrapper
+# only refreshes the names, and it has no call that sets the controller's
+# value of one parameter without telling the host of an edit: the
+# notification of a value (performEdit) is what a host records as the user's
+# move and plays back to the processor, late, over newer automation. Here the
+# controller also takes each value that differs from the processor's, without
+# writing it back, and the host is told to read the values again
+# (kParamValuesChanged), as the wrapper already does when it restores a state;
+# a host records nothing for that. Only on the message thread, where the host
+# reads the controller.
+pel_patch_juce_module(juce_audio_plugin_client VST3/juce_VST3_Wrapper.cpp [=[
+            return anyUpdated;
+        }
+]=] [=[
+            return anyUpdated;
+        }
+
+        bool takeValueFromProcessor()
+        {
+            const auto v = (Vst::ParamValue) param.getValue();
+
+            if (v == valueNormalized)
+                return false;
+
+            valueNormalized = v;
+            changed();
+            return true;
+        }
+]=])
+pel_patch_juce_module(juce_audio_plugin_client VST3/juce_VST3_Wrapper.cpp [=[
+                if (auto* param = dynamic_cast<Param*> (parameters.getParameterByIndex (i)))
+                    if (param->updateParameterInfo() && (flags & Vst::kParamTitlesChanged) == 0)
+                        flags |= Vst::kParamTitlesChanged;
+]=] [=[
+                if (auto* param = dynamic_cast<Param*> (parameters.getParameterByIndex (i)))
+                {
+                    if (param->updateParameterInfo())
+                        flags |= Vst::kParamTitlesChanged;
+
+                    if (MessageManager::getInstance()->isThisTheMessageThread() && param->takeValueFromProcessor())
+                        flags |= Vst::kParamValuesChanged;
+                }
+]=])
