@@ -242,8 +242,8 @@ void OvPluginPresetMgr::Undo() {
 
 void OvPluginPresetMgr::setBypass(bool on) {
     const int index = productTable->bypassParamIndex;
-    // The user's touch is one edit of the enable for the host to record; it
-    // hears of "Bypass" within it.
+    // The user's touch is one edit of the enable for the host to record, with
+    // nothing else inside it; the host is shown "Bypass" anew after it.
     juce::AudioProcessorParameter* const enable = editor ? editor->getParameter(index) : nullptr;
     if (enable) {
         enable->beginChangeGesture();

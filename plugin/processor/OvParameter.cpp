@@ -124,7 +124,6 @@ void OvParameter::setPlainValueNotifying(float plain) {
     const float normalised = toNormalised(plain);
     setValue(normalised);
     sendValueChangedMessageToListeners(normalised);
-    processor->tellHostOfPartners();
 }
 
 void OvParameter::setPlainValueQuiet(float plain) {
@@ -135,7 +134,6 @@ void OvParameter::setPlainValueQuiet(float plain) {
         processor->notePartnerOwed(*this);
     }
     sendValueChangedMessageToListeners(getValue());
-    processor->tellHostOfPartners();
 }
 
 // ---------------------------------------------------------------------------

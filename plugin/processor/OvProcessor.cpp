@@ -21,15 +21,14 @@ constexpr int kPrefsSaveDelayMs = 3000;
 /// Keeps a context that the container did not take, and frees it.
 using ContextHandle = std::unique_ptr<OvfxContext>;
 
-constexpr unsigned kOwedEnable = 1;
-constexpr unsigned kOwedBypass = 2;
 /// Soon enough for the host's bypass button to follow automation of the
-/// enable as the user watches it; an idle tick is one atomic exchange.
+/// enable, or a click in the window, as the user watches it; an idle tick is
+/// one atomic load.
 constexpr int kPartnerTimerMs = 20;
 
 } // namespace
 
-/// Pays the host what a write off the message thread left owed.
+/// Shows the host what a write left owed.
 class OvProcessor::PartnerTimer : private juce::Timer {
 public:
     explicit PartnerTimer(OvProcessor& owner_) : owner(owner_) { startTimer(kPartnerTimerMs); }
@@ -419,26 +418,17 @@ bool OvProcessor::writePublished(int index, float value, PublishedWrite how) {
 }
 
 void OvProcessor::notePartnerOwed(const OvParameter& written) {
-    if (!bypassParam || written.getIndex() != bypassParam->getIndex()) {
-        return;
+    if (bypassParam && written.getIndex() == bypassParam->getIndex()) {
+        displayOwed.store(true, std::memory_order_release);
     }
-    owedToHost.fetch_or(&written == bypassParam.get() ? kOwedEnable : kOwedBypass, std::memory_order_relaxed);
 }
 
 void OvProcessor::tellHostOfPartners() {
-    if (!juce::MessageManager::existsAndIsCurrentThread() ||
-        owedToHost.load(std::memory_order_relaxed) == 0) {
-        return;
-    }
-    const unsigned owed = owedToHost.exchange(0, std::memory_order_relaxed);
-    // The values sent are the current ones, whatever came after the write.
-    if ((owed & kOwedEnable) != 0) {
-        if (OvParameter* enable = getParam(bypassParam->getIndex())) {
-            enable->sendValueChangedMessageToListeners(enable->getValue());
-        }
-    }
-    if ((owed & kOwedBypass) != 0) {
-        bypassParam->sendValueChangedMessageToListeners(bypassParam->getValue());
+    // The values shown are the current ones, whatever came after the write;
+    // a write after they are read is owed again.
+    if (juce::MessageManager::existsAndIsCurrentThread() && displayOwed.load(std::memory_order_relaxed) &&
+        displayOwed.exchange(false, std::memory_order_acquire)) {
+        updateHostDisplay(ChangeDetails{}.withParameterInfoChanged(true));
     }
 }
 
@@ -472,7 +462,6 @@ void OvProcessor::setParamNormalized(int index, float normalised) {
     if (OvParameter* param = getParam(index)) {
         param->setValue(normalised);
         param->sendValueChangedMessageToListeners(normalised);
-        tellHostOfPartners();
         onParamChange(param);
         reportParamEdit(param);
     }

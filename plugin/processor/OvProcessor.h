@@ -197,15 +197,21 @@ public:
 
     // "Bypass" and the published enable that it inverts are two host
     // parameters over one value: whenever it changes through one, the host
-    // must hear of the other as well. A write notes that the host is owed the
-    // other (lock-free, on any thread, the audio thread included, where no
-    // notification may be sent); `tellHostOfPartners` pays what is owed on the
-    // message thread: at once when the writer is there, else at the next tick
-    // of a timer that runs for this.
-    /// After `written` changed the value: the host is owed its partner.
+    // must show the other anew. It hears of that as a new display, in which
+    // it reads every value again and records nothing, and never as an edit
+    // of the other: a host records an edit as the user's move and plays it
+    // back to the processor in a later block, where it would undo newer
+    // automation. A write notes that the display is owed (lock-free, on any
+    // thread, the audio thread included, where no notification may be sent);
+    // a timer of the message thread pays it. A change that the user makes in
+    // the window reaches the host as the edit of the parameter changed, in
+    // its gesture; the display of its partner follows after the gesture.
+    /// After `written` changed the value: the host's display is owed.
     void notePartnerOwed(const OvParameter& written);
-    /// Sends the host the current value of each parameter it is owed. Does
-    /// nothing off the message thread, where the timer will.
+    /// On the message thread, when a display is owed: a new display
+    /// (`updateHostDisplay` with the parameters' information changed), in which
+    /// the framework's wrapper gives the host each value as the processor now
+    /// holds it. Does nothing elsewhere.
     void tellHostOfPartners();
 
 protected:
@@ -246,8 +252,8 @@ private:
     /// Written only while `processBlock` cannot run.
     int effectChannels = 0;
     std::unique_ptr<std::atomic<float>[]> shownValues;
-    /// Which of the pair the host has not heard of yet (kOwedEnable, kOwedBypass).
-    std::atomic<unsigned> owedToHost{0};
+    /// The host has not yet been shown a value of the pair that changed.
+    std::atomic<bool> displayOwed{false};
     class PartnerTimer;
     std::unique_ptr<PartnerTimer> partnerTimer;
 
