@@ -18,8 +18,7 @@ namespace {
 using namespace places;
 
 constexpr int kNumFactoryPresets = 5;
-constexpr int kEnableIndex = 0;  ///< "Pellago Enable" among the host's parameters
-constexpr int kBypassIndex = 11; ///< "Bypass", after the eleven published ones
+constexpr int kEnableIndex = 0; ///< "Pellago Enable" among the host's parameters
 
 juce::Point<int> Centre(const rig::LiveSession& session, const Area& a) {
     return session.OnScreen(a.Centre());
@@ -107,7 +106,10 @@ TEST_F(EditorInAWindow, APresetSavedInOneInstanceAppearsInTheOther) {
 
 /// "Bypass" and "Pellago Enable" are two host parameters over one value:
 /// whichever way the value changes, the host ends up showing each as the
-/// other inverted, so that its own bypass button tells the truth.
+/// other inverted, so that its own bypass button tells the truth. It reads
+/// them from the plug-in's controller, so the controller holds them so too. A
+/// change that the host made itself comes back to it as nothing but values
+/// to read again: never as an edit, which it would record and play back.
 TEST_F(EditorInAWindow, TheHostSeesBypassAsTheEnableInvertedWhicheverWayItChanges) {
     auto& plugin = *session.plugin;
     auto& enable = rig::Param(plugin, "Pellago Enable");
@@ -119,10 +121,12 @@ TEST_F(EditorInAWindow, TheHostSeesBypassAsTheEnableInvertedWhicheverWayItChange
         rig::SetComponentState(plugin, chunk.getData(), chunk.getSize());
     };
     const auto knob = Centre(session, kClickThreshKnob);
+    constexpr bool kHostsOwn = true;
     const struct {
         const char* path;
         std::function<void()> act;
         float enableAfter;
+        bool hostsOwn = false;
     } steps[] = {
         {"the tool bar's bypass button", [&] { click(kBypassButton); }, 0.0f},
         {"set B", [&] { click(kSetBButton); }, 1.0f},
@@ -136,32 +140,42 @@ TEST_F(EditorInAWindow, TheHostSeesBypassAsTheEnableInvertedWhicheverWayItChange
          },
          0.0f},
         {"undo", [&] { click(kUndoButton); }, 1.0f},
-        {"host automation of the enable", [&] { enable.setValue(0.0f); }, 0.0f},
-        {"the host's bypass", [&] { bypass.setValue(0.0f); }, 1.0f},
-        {"a restored state", [&] { restoreWithEnable(0.0f); }, 0.0f},
-        {"a restored state again", [&] { restoreWithEnable(1.0f); }, 1.0f},
+        {"host automation of the enable", [&] { enable.setValue(0.0f); }, 0.0f, kHostsOwn},
+        {"the host's bypass", [&] { bypass.setValue(0.0f); }, 1.0f, kHostsOwn},
+        {"a restored state", [&] { restoreWithEnable(0.0f); }, 0.0f, kHostsOwn},
+        {"a restored state again", [&] { restoreWithEnable(1.0f); }, 1.0f, kHostsOwn},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.path);
+        const size_t heardBefore = session.ears->Log().size();
         step.act();
         xin::Settle(kPollMs);
         EXPECT_EQ(enable.getValue(), step.enableAfter);
         EXPECT_EQ(bypass.getValue(), 1.0f - step.enableAfter);
+        if (step.hostsOwn) {
+            const auto& log = session.ears->Log();
+            for (size_t i = heardBefore; i < log.size(); ++i) {
+                EXPECT_EQ(log[i].kind, rig::HostEars::Heard::reread)
+                    << "the host hears an edit of its own change: " << testing::PrintToString(log[i]);
+            }
+        }
     }
 }
 
 /// The user touched the tool bar's bypass: the host records that one edit,
-/// a gesture on the enable, and hears of "Bypass" within it.
-TEST_F(EditorInAWindow, TheBypassButtonIsOneGestureOnTheEnableThatAlsoTellsOfBypass) {
+/// a gesture on the enable with nothing else inside it, and then reads the
+/// values again, "Bypass" among them.
+TEST_F(EditorInAWindow, TheBypassButtonIsOneGestureOnTheEnableAndThenANewDisplay) {
     xin::Input().Click(Centre(session, kBypassButton)).Wait(kPollMs).Play();
     using Heard = rig::HostEars::Heard;
     const std::vector<Heard> want = {
         {Heard::begin, kEnableIndex},
         {Heard::change, kEnableIndex},
-        {Heard::change, kBypassIndex},
         {Heard::end, kEnableIndex},
+        {Heard::reread, -1},
     };
     EXPECT_EQ(session.ears->Log(), want);
+    EXPECT_EQ(rig::Param(*session.plugin, "Bypass").getValue(), 1.0f);
 }
 
 TEST_F(EditorInAWindow, OpensAndClosesCleanlyWhileAudioRunsAndTheRateChanges) {

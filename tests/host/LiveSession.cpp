@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 namespace rig {
 namespace {
 
@@ -49,10 +51,26 @@ HostEars::~HostEars() {
 }
 
 void HostEars::audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) {
-    if (juce::MessageManager::existsAndIsCurrentThread()) {
-        ++changes_.at(static_cast<size_t>(index));
-        log_.push_back({Heard::change, index});
+    if (!juce::MessageManager::existsAndIsCurrentThread()) {
+        return;
     }
+    ++changes_.at(static_cast<size_t>(index));
+    log_.push_back({Heard::change, index});
+    const size_t n = changes_.size();
+    if (log_.size() < n) {
+        return;
+    }
+    const auto run = log_.end() - static_cast<std::ptrdiff_t>(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (run[static_cast<std::ptrdiff_t>(i)] != Heard{Heard::change, static_cast<int>(i)}) {
+            return;
+        }
+    }
+    for (int& count : changes_) {
+        --count;
+    }
+    log_.erase(run, log_.end());
+    log_.push_back({Heard::reread, -1});
 }
 
 void HostEars::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) {

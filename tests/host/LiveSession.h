@@ -25,13 +25,17 @@ public:
     int GestureBegins(int index) const { return begins_[static_cast<size_t>(index)]; }
     int GestureEnds(int index) const { return ends_[static_cast<size_t>(index)]; }
 
-    /// What the host heard on the message thread, in order.
+    /// What the host heard on the message thread, in order. When the plug-in
+    /// asks it to read the values again, or it restores a state, the host
+    /// takes every parameter's value anew and reports each as changed, in
+    /// order: that is heard as one `reread` (index -1), not as a change of each.
     struct Heard {
-        enum Kind { begin, change, end } kind;
+        enum Kind { begin, change, end, reread } kind;
         int index;
         bool operator==(const Heard&) const = default;
         friend void PrintTo(const Heard& h, std::ostream* os) {
-            *os << (h.kind == begin ? "begin " : h.kind == change ? "change " : "end ") << h.index;
+            static const char* const kNames[] = {"begin ", "change ", "end ", "reread "};
+            *os << kNames[h.kind] << h.index;
         }
     };
     const std::vector<Heard>& Log() const { return log_; }

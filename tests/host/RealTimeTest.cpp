@@ -5,30 +5,29 @@
 // go to the bundle's audio processor directly, with buffers and automation
 // points of the test's own, so that nothing of the host is counted. Nothing may
 // allocate. The locks are the framework wrapper's, one around each call and
-// one in each parameter's notification of an automation point, and the
-// processing lock that each automation point takes to write its value; the
-// plug-in takes none of its own.
+// one in each parameter's notification of an automation point, and one of the
+// plug-in's own: its processing lock, which each automation point takes to
+// write its value, as every write of a published value does. The plug-in
+// takes no other lock.
 
 #include "common/AllocCounter.h"
 #include "common/LockCounter.h"
 #include "host/PluginRig.h"
+#include "host/Vst3Call.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
-#include <pluginterfaces/vst/ivstparameterchanges.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <thread>
 
 namespace {
 
 namespace vst = Steinberg::Vst;
-using Steinberg::int32;
-using Steinberg::tresult;
+using rig::Points;
 
 constexpr int kBlock = 128;      ///< short, so that the switches' 10 ms fades span several calls
 constexpr int kCalls = 400;      ///< about a second of audio at 44100 Hz
@@ -38,7 +37,6 @@ constexpr size_t kCallLocks = 1; ///< the wrapper's callback lock
 /// lock of the framework's list of the parameter's listeners, which it
 /// notifies of the new value.
 constexpr size_t kPointLocks = 2;
-constexpr int kMaxPoints = 16; ///< more than the plug-in has parameters
 
 enum class Load { plain, automated, crossfading };
 
@@ -53,69 +51,6 @@ const char* Name(Load load) {
     }
     return "";
 }
-
-// The interfaces have no virtual destructor: their objects are released
-// through them, never deleted.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
-/// A COM object of the stack: the plug-in only borrows it for the call.
-template <class Interface>
-class Borrowed : public Interface {
-public:
-    tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-};
-
-/// One automation point, at the start of the call.
-class Point : public Borrowed<vst::IParamValueQueue> {
-public:
-    void Set(vst::ParamID id_, double value_) {
-        id = id_;
-        value = value_;
-    }
-    vst::ParamID PLUGIN_API getParameterId() override { return id; }
-    int32 PLUGIN_API getPointCount() override { return 1; }
-    tresult PLUGIN_API getPoint(int32 index, int32& offset, vst::ParamValue& v) override {
-        if (index != 0) {
-            return Steinberg::kInvalidArgument;
-        }
-        offset = 0;
-        v = value;
-        return Steinberg::kResultTrue;
-    }
-    tresult PLUGIN_API addPoint(int32, vst::ParamValue, int32&) override { return Steinberg::kResultFalse; }
-
-private:
-    vst::ParamID id = 0;
-    double value = 0.0;
-};
-
-/// The automation points of one call, in storage of their own: the test
-/// allocates nothing either.
-class Points : public Borrowed<vst::IParameterChanges> {
-public:
-    void Clear() { count = 0; }
-    void Add(vst::ParamID id, double value) { points[static_cast<size_t>(count++)].Set(id, value); }
-    int32 Count() const { return count; }
-    int32 PLUGIN_API getParameterCount() override { return count; }
-    vst::IParamValueQueue* PLUGIN_API getParameterData(int32 index) override {
-        return index >= 0 && index < count ? &points[static_cast<size_t>(index)] : nullptr;
-    }
-    vst::IParamValueQueue* PLUGIN_API addParameterData(const vst::ParamID&, int32&) override {
-        return nullptr;
-    }
-
-private:
-    std::array<Point, kMaxPoints> points;
-    int32 count = 0;
-};
-
-#pragma GCC diagnostic pop
 
 struct Counts {
     size_t allocations = 0;
@@ -184,22 +119,8 @@ Counts Play(juce::AudioPluginInstance& plugin, Load load, int numChannels) {
     std::thread audio([&] {
         juce::AudioBuffer<float> in(numChannels, kBlock);
         juce::AudioBuffer<float> out(numChannels, kBlock);
-        vst::AudioBusBuffers inBus;
-        inBus.numChannels = numChannels;
-        inBus.channelBuffers32 = const_cast<float**>(in.getArrayOfWritePointers());
-        vst::AudioBusBuffers outBus;
-        outBus.numChannels = numChannels;
-        outBus.channelBuffers32 = const_cast<float**>(out.getArrayOfWritePointers());
         Points points;
-        vst::ProcessData data;
-        data.processMode = vst::kRealtime;
-        data.symbolicSampleSize = vst::kSample32;
-        data.numSamples = kBlock;
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &inBus;
-        data.outputs = &outBus;
-        data.inputParameterChanges = &points;
+        rig::ProcessCall process(in, out, points);
         for (int call = 0; call < kCalls; ++call) {
             for (int c = 0; c < numChannels; ++c) {
                 in.copyFrom(c, 0, music.data() + static_cast<size_t>(call) * kBlock, kBlock);
@@ -210,7 +131,7 @@ Counts Play(juce::AudioPluginInstance& plugin, Load load, int numChannels) {
             {
                 const AllocCounter heap;
                 const LockCounter mutexes;
-                processor->process(data);
+                processor->process(process.Data());
                 allocations = heap.count();
                 locks = mutexes.count();
             }
