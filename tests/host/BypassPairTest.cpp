@@ -21,6 +21,10 @@ using Steinberg::Vst::ParamID;
 /// Past several ticks of the plug-in's timers, and the block after any edit
 /// that they might send.
 constexpr auto kSettle = 150ms;
+/// How long a busy machine may keep the plug-in's message thread from
+/// showing the host what changed.
+constexpr auto kPatience = 3s;
+constexpr auto kLook = 10ms;
 /// The partner's timer ticks every 20 ms; automation starts anywhere in a tick.
 constexpr int kMaxPhaseMs = 25;
 constexpr int kMaxGapMs = 45;
@@ -36,9 +40,22 @@ float EnableInState(const rig::Workstation& host) {
     return enable;
 }
 
-/// The processor, its controller and what the host shows all have the
-/// enable at `enable` and "Bypass" at its inverse.
-void ExpectThePair(const rig::Workstation& host, ParamID enableId, ParamID bypassId, double enable) {
+bool HoldThePair(const rig::Workstation& host, ParamID enableId, ParamID bypassId, double enable) {
+    return EnableInState(host) == static_cast<float>(enable) && host.ControllerValue(enableId) == enable &&
+           host.ControllerValue(bypassId) == 1.0 - enable && host.Shown(enableId) == enable &&
+           host.Shown(bypassId) == 1.0 - enable;
+}
+
+/// Plays until the processor, its controller and what the host shows all
+/// have the enable at `enable` and "Bypass" at its inverse, or for
+/// kPatience, and then for kSettle more, in which an edit sent late would
+/// reach the host and, in the next block, the processor; then expects it.
+void ExpectThePair(rig::Workstation& host, ParamID enableId, ParamID bypassId, double enable) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!HoldThePair(host, enableId, bypassId, enable) && std::chrono::steady_clock::now() < deadline) {
+        host.Play(kLook);
+    }
+    host.Play(kSettle);
     EXPECT_EQ(EnableInState(host), static_cast<float>(enable)) << "in the processor";
     EXPECT_EQ(host.ControllerValue(enableId), enable) << "in the controller";
     EXPECT_EQ(host.ControllerValue(bypassId), 1.0 - enable) << "in the controller";
@@ -64,10 +81,8 @@ TEST(BypassPair, AutomationOfEitherSwitchEndsWhereItEndsAndIsNeverEchoedAsAnEdit
             SCOPED_TRACE(testing::Message() << lane.lane << " to " << lane.away << " and held");
             const int editsBefore = host.Edits();
             host.Automate(lane.id, lane.away);
-            host.Play(kSettle);
             ExpectThePair(host, enable, bypass, 0.0);
             host.Automate(lane.id, lane.back);
-            host.Play(kSettle);
             ExpectThePair(host, enable, bypass, 1.0);
             EXPECT_EQ(host.Edits(), editsBefore) << "the host hears an edit of its own automation";
         }
@@ -79,7 +94,6 @@ TEST(BypassPair, AutomationOfEitherSwitchEndsWhereItEndsAndIsNeverEchoedAsAnEdit
             host.Automate(lane.id, lane.away);
             host.Play(std::chrono::milliseconds(gapMs)); // at least the block of the first point
             host.Automate(lane.id, lane.back);
-            host.Play(kSettle);
             ExpectThePair(host, enable, bypass, 1.0);
             EXPECT_EQ(host.Edits(), editsBefore) << "the host hears an edit of its own automation";
         }
@@ -116,7 +130,6 @@ TEST(BypassPair, TheHostsOwnChangesShowThePartnerAnewAndAreNeverEchoedAsAnEdit) 
         SCOPED_TRACE(step.path);
         const int editsBefore = host.Edits();
         step.act();
-        host.Play(kSettle);
         ExpectThePair(host, enable, bypass, step.enableAfter);
         EXPECT_EQ(host.Edits(), editsBefore) << "the host hears an edit of its own change";
     }
