@@ -179,6 +179,16 @@ void OvPluginPresetMgr::updateBanks() {
     }
 }
 
+bool OvPluginPresetMgr::takesAny(const PresetRecordList& records) const {
+    for (const PresetRecord* record = records.head; record; record = record->next) {
+        const bool legacy = ProductFindConverter(productTable, record->plug) != nullptr;
+        if (findBank(legacy ? productTable->productName : record->plug)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 OvPresetMgr* OvPluginPresetMgr::findBank(const char* plug) const {
     for (OvPresetMgr* bank : banks) {
         if (plug && std::strcmp(bank->getPlugName(), plug) == 0) {
@@ -426,12 +436,20 @@ PresetFileResult OvPluginPresetMgr::importPresetFile(const juce::String& path) {
     const juce::File file(path);
     PresetFileContents contents;
     const bool readable = PresetFileReadFrom(file, &contents) && contents.exists;
-    if (!readable || (!contents.complete && contents.records.head == nullptr)) {
+    const bool anyTaken = readable && takesAny(contents.records);
+    if (!readable || (!contents.complete && !anyTaken)) {
         const juce::String reason =
             contents.exists ? contents.error : juce::String("the file does not exist");
         return failed("error reading preset file", file, reason,
                       "The presets in " + quoted(file) + " could not be read (" + reason +
                           "). No presets were imported.");
+    }
+    if (!anyTaken) {
+        // An empty file, or one of other products' presets: nothing to add,
+        // and the user must not think that something was.
+        const juce::String none = juce::String("no ") + productTable->productName + " presets";
+        return failed("error reading preset file", file, none,
+                      "The file " + quoted(file) + " holds " + none + ". No presets were imported.");
     }
     int imported = 0;
     const PresetFileResult result = changeUserPresets([&] {

@@ -128,9 +128,11 @@ public:
     PresetFileResult loadPresetFile(const juce::String& path);
     /// Import: as `loadPresetFile`, then `saveAndBroadcast`. A file damaged
     /// by a syntax error gives the presets before the damage, with a notice
-    /// that names the line and how many presets were imported; a file that
-    /// cannot be opened, or has no preset before its damage, adds nothing and
-    /// fails. A failed save takes the added presets back.
+    /// that names the line and how many presets were imported. A file that
+    /// cannot be opened or cannot be a presets file (see `PresetFileReadFrom`),
+    /// has none of the product's presets before its damage, or none at all,
+    /// adds nothing and fails with a message that says so. A failed save
+    /// takes the added presets back.
     PresetFileResult importPresetFile(const juce::String& path);
     /// Every bank's user presets replaced by those of the user presets file.
     PresetFileResult reloadUserPresets();
@@ -160,6 +162,8 @@ private:
     /// The same presets, in the same order.
     std::vector<const PresetRecord*> writtenPresets() const;
     OvPresetMgr* findBank(const char* plug) const;
+    /// Some record of the list goes to a bank, converted or as it is.
+    bool takesAny(const PresetRecordList& records) const;
 
     bool wroteFile = false;
     OvEditor* const editor;

@@ -20,6 +20,23 @@ namespace {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
+/// A presets file of tens of thousands of presets is smaller: a larger file
+/// is something else, which the reader would take long to wade through.
+constexpr int kLargestFileMB = 4;
+constexpr juce::int64 kLargestFileBytes = juce::int64{kLargestFileMB} << 20;
+
+/// Reading or replacing one of these could wait for ever or harm the system.
+constexpr const char* kNotAFile = "it is a device or a pipe, not a file";
+
+/// As many links as the system itself follows on one path.
+constexpr int kMostLinks = 40;
+
+/// A temporary file is named "<target's name>.<this many hex digits>.tmp".
+constexpr int kTokenDigits = 8;
+constexpr const char* kTemporarySuffix = ".tmp";
+/// Names tried before giving up, each already taken.
+constexpr int kNamesTried = 64;
+
 /// The system's words for the last failure, or `fallback` when it gave none.
 juce::String systemReason(const char* fallback) {
     const int error = errno;
@@ -113,6 +130,67 @@ void collectNotes(std::string_view text, size_t numRecords, PresetFileContents* 
     out->notesBefore.assign(numRecords, {});
 }
 
+/// The file that writing to `file` reaches: each link followed, a relative
+/// one from the link's own folder. False, with errno set, for a cycle.
+bool followLinks(juce::File* file) {
+    for (int hops = 0; file->isSymbolicLink(); ++hops) {
+        const juce::File next = file->getLinkedTarget();
+        if (next == *file) {
+            return true; // a reparse point that is its own file, as cloud-synced files on Windows
+        }
+        if (hops == kMostLinks) {
+            errno = ELOOP;
+            return false;
+        }
+        *file = next;
+    }
+    return true;
+}
+
+/// A name of this system's temporary files beside `file`: theirs alone,
+/// and told from any file of the user's by its form.
+bool isTemporaryOf(const juce::File& candidate, const juce::File& file) {
+    const juce::String prefix = file.getFileName() + ".";
+    const juce::String name = candidate.getFileName();
+    const juce::String token = name.substring(prefix.length(), prefix.length() + kTokenDigits);
+    return name.length() == prefix.length() + kTokenDigits + juce::String(kTemporarySuffix).length() &&
+           name.startsWith(prefix) && name.endsWith(kTemporarySuffix) &&
+           token.containsOnly("0123456789abcdef");
+}
+
+/// A temporary file left beside a missing `file` by a replace that took the
+/// old file away and could not put the new one in its place; none gives
+/// juce::File().
+juce::File findKeptCopy(const juce::File& file) {
+    for (const juce::DirectoryEntry& entry :
+         juce::RangedDirectoryIterator(file.getParentDirectory(), false, "*", juce::File::findFiles)) {
+        const juce::File candidate = entry.getFile();
+        if (isTemporaryOf(candidate, file) && !candidate.isSymbolicLink()) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
+/// Creates a temporary file beside `file` under a name that nothing has,
+/// with the permissions of `file` when `likeFile`, and opens it for writing.
+/// Null, with errno set, when none can be made.
+std::FILE* createTemporary(const juce::File& file, bool likeFile, juce::File* temporary) {
+    juce::Random& random = juce::Random::getSystemRandom();
+    for (int attempt = 0; attempt < kNamesTried; ++attempt) {
+        const juce::String token = juce::String::toHexString(static_cast<juce::uint32>(random.nextInt()))
+                                       .paddedLeft('0', kTokenDigits);
+        *temporary = file.getSiblingFile(file.getFileName() + "." + token + kTemporarySuffix);
+        errno = 0;
+        std::FILE* opened = Utf8FileCreateNew(temporary->getFullPathName().toRawUTF8(),
+                                              likeFile ? file.getFullPathName().toRawUTF8() : nullptr);
+        if (opened || errno != EEXIST) {
+            return opened;
+        }
+    }
+    return nullptr;
+}
+
 /// Writes the body into an open temporary file, puts it on the disk and closes it.
 juce::Result writeAndClose(std::FILE* file, const std::function<bool(std::FILE*)>& write) {
     errno = 0;
@@ -137,9 +215,24 @@ bool PresetFileIsSame(const juce::File& a, const juce::File& b) {
 }
 
 bool PresetFileReadFrom(const juce::File& file, PresetFileContents* out) {
-    out->exists = file.exists();
+    const Utf8FileKind kind = Utf8FileKindOf(file.getFullPathName().toRawUTF8());
+    out->exists = kind != Utf8FileKind::kMissing;
     if (!out->exists) {
         return true;
+    }
+    // Refused before it is opened: opening a pipe waits for a writer.
+    if (kind == Utf8FileKind::kFolder) {
+        out->error = juce::String::fromUTF8(std::strerror(EISDIR));
+        return false;
+    }
+    if (kind == Utf8FileKind::kOther) {
+        out->error = kNotAFile;
+        return false;
+    }
+    if (file.getSize() > kLargestFileBytes) {
+        out->error =
+            "it is larger than " + juce::String(kLargestFileMB) + " MB, too large to be a presets file";
+        return false;
     }
     errno = 0;
     // Binary, so that the reader's positions are byte offsets; it takes CR LF
@@ -181,22 +274,45 @@ PresetFileMoves PresetFileSetMoves(PresetFileMoves moves) {
 juce::Result PresetFileReplace(const juce::File& target, const std::function<bool(std::FILE*)>& write,
                                const std::function<juce::Result(const juce::File& written)>& check,
                                juce::File* keptCopy) {
-    const juce::File temporary = target.getSiblingFile(target.getFileName() + ".tmp");
+    // Through a link the file it names is replaced, in its own folder, and
+    // the link stays as it is.
+    juce::File file = target;
+    errno = 0;
+    if (!followLinks(&file)) {
+        return juce::Result::fail(systemReason("the file could not be found"));
+    }
+    juce::File temporary;
     const auto keep = [&](const juce::String& reason) {
         if (keptCopy) {
             *keptCopy = temporary;
         }
         return juce::Result::fail(reason);
     };
-    if (temporary.existsAsFile() && !target.exists()) {
-        return keep("an earlier save could not put its file in place");
+    const Utf8FileKind kind = Utf8FileKindOf(file.getFullPathName().toRawUTF8());
+    switch (kind) {
+    case Utf8FileKind::kFolder:
+        return juce::Result::fail(juce::String::fromUTF8(std::strerror(EISDIR)));
+    case Utf8FileKind::kOther:
+        return juce::Result::fail(kNotAFile);
+    case Utf8FileKind::kMissing:
+        temporary = findKeptCopy(file);
+        if (temporary != juce::File()) {
+            return keep("an earlier save could not put its file in place");
+        }
+        break;
+    case Utf8FileKind::kFile:
+        errno = 0;
+        if (!Utf8FileMayWrite(file.getFullPathName().toRawUTF8())) {
+            return juce::Result::fail(systemReason("the file may not be written"));
+        }
+        break;
     }
-    errno = 0;
-    std::FILE* file = Utf8FileOpen(temporary.getFullPathName().toRawUTF8(), "w");
-    if (!file) {
+
+    std::FILE* opened = createTemporary(file, kind == Utf8FileKind::kFile, &temporary);
+    if (!opened) {
         return juce::Result::fail(systemReason("the file could not be created"));
     }
-    juce::Result result = writeAndClose(file, write);
+    juce::Result result = writeAndClose(opened, write);
     if (result.wasOk() && check) {
         result = check(temporary);
     }
@@ -205,19 +321,19 @@ juce::Result PresetFileReplace(const juce::File& target, const std::function<boo
         return result;
     }
     const PresetFileMoves& moves = currentMoves();
-    const bool targetWasThere = target.exists();
+    const bool fileWasThere = file.exists();
     errno = 0;
-    if (moves.replace(temporary, target)) {
+    if (moves.replace(temporary, file)) {
         return result;
     }
     const juce::String reason = systemReason("the file could not be replaced");
-    if (!targetWasThere || target.exists()) {
+    if (!fileWasThere || file.exists()) {
         // The old file is still in place, or there was none: the new one can go.
         temporary.deleteFile();
         return juce::Result::fail(reason);
     }
     // The replace took the old file away: the new one is the only copy.
-    if (moves.move(temporary, target)) {
+    if (moves.move(temporary, file)) {
         return result;
     }
     return keep(reason);

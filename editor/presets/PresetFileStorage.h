@@ -40,8 +40,10 @@ struct PresetFileContents {
 /// Reads `file` into `out`, which must be empty. A missing file gives no
 /// records. A syntax error does not fail the read: `complete` is false and
 /// the records before the error and the tail after them are kept. False, with
-/// the system's reason in `out->error`, when the file exists but cannot be
-/// opened or read.
+/// the reason in `out->error`, when the file exists but cannot be opened or
+/// read, and at once, unopened, when it cannot be a presets file: a folder, a
+/// device or a pipe (which may never end), or a file of more than a few
+/// megabytes.
 bool PresetFileReadFrom(const juce::File& file, PresetFileContents* out);
 
 /// True when both name one file: the same path as the system compares paths,
@@ -62,21 +64,31 @@ struct PresetFileMoves {
 /// that were. Message thread.
 PresetFileMoves PresetFileSetMoves(PresetFileMoves moves);
 
-/// Writes the file's body through `write` (false on any write error) into the
-/// temporary file "<target>.tmp" beside the target, puts it on the disk, lets
-/// `check` look at it when one is given, and only then moves it into the
-/// target's place in one step. On a failure before that step, or of the step
-/// while the target is in place, the target is left as it was and the
-/// temporary file is removed; the result then gives the reason in plain words
-/// ("No space left on device"). The target's folder must exist. Two saves of
-/// one target must not overlap: the caller serialises them.
+/// Writes the file's body through `write` (false on any write error) into a
+/// temporary file beside the target, puts it on the disk, lets `check` look
+/// at it when one is given, and only then moves it into the target's place in
+/// one step. On a failure before that step, or of the step while the target
+/// is in place, the target is left as it was and the temporary file is
+/// removed; the result then gives the reason in plain words ("No space left
+/// on device"). The target's folder must exist. Two saves of one target must
+/// not overlap: the caller serialises them.
+///
+/// A target that is a link (relative or not, or a chain of them) stands for
+/// the file it leads to: that file is replaced, in its own folder, and the
+/// link stays. The new file takes the old one's permissions. A folder, a
+/// device, a pipe, or a file that this process may not write is not replaced:
+/// the replace fails and says why.
+///
+/// The temporary file, "<name>.<eight hex digits>.tmp", is created new under
+/// a name that nothing has, so that no file, folder or link of the user's is
+/// ever written through, replaced or removed; only it is removed on failure.
 ///
 /// The system's replace may fail after it took the old target away (as it
 /// can on Windows). The temporary file is then the only copy, and is moved
 /// into the target's place; should that fail as well, it stays where it is,
 /// the result fails, and `*keptCopy` (when given) is set to it. A temporary
-/// file found beside a missing target is such a copy: no replace writes over
-/// it, each fails and names it until the user has put it in its place.
+/// file of that form found beside a missing target is such a copy: each
+/// replace fails and names it until the user has put it in its place.
 juce::Result PresetFileReplace(const juce::File& target, const std::function<bool(std::FILE*)>& write,
                                const std::function<juce::Result(const juce::File& written)>& check = {},
                                juce::File* keptCopy = nullptr);

@@ -12,6 +12,28 @@
 /// or mode and, on Windows, for a path that is not valid UTF-8.
 std::FILE* Utf8FileOpen(const char* path, const char* mode);
 
+/// Creates a file that is new: nothing of any kind may have its name, not
+/// even a link, which is not followed (errno EEXIST then). Opened for writing
+/// as `std::fopen` opens with "w". When `permissionsOf` names a file, the new
+/// one takes its permission bits (POSIX) or its hidden, system, archive and
+/// not-indexed attributes (Windows); otherwise it gets the ones that "w"
+/// gives. Null, with errno set, when the file cannot be made.
+std::FILE* Utf8FileCreateNew(const char* path, const char* permissionsOf);
+
+/// What a path names, its links followed.
+enum class Utf8FileKind {
+    kMissing, ///< nothing, or a link to nothing
+    kFile,    ///< a file on a disk
+    kFolder,
+    kOther, ///< a device, a pipe or a socket: reading it may wait or never end
+};
+Utf8FileKind Utf8FileKindOf(const char* path);
+
+/// False, with errno EACCES, when the file exists and this process may not
+/// write it: its permissions or (on Windows) its read-only attribute or its
+/// access list forbid it. True for a missing file.
+bool Utf8FileMayWrite(const char* path);
+
 /// True when both UTF-8 paths name one file that exists, however each is
 /// spelled or reached (letter case where the system ignores it, "." and ".."
 /// in it, links to it or to a folder on its way): the system's identity of

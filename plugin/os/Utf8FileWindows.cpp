@@ -10,6 +10,10 @@
 #endif
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 
 namespace {
@@ -25,17 +29,27 @@ bool Widen(const char* text, MemArray<wchar_t>* out) {
     return *out && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, out->data(), count) == count;
 }
 
+/// Opens what the path names, its links followed, without asking for any
+/// access: a file that another program holds open still answers. Backup
+/// semantics let a folder be opened too.
+HANDLE OpenToLookAt(const wchar_t* path) {
+    return CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+/// The attributes that say how a file is to be treated rather than what
+/// happened to it: the archive bit of a new file stays set, so that backups
+/// take it.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 /// The volume and index that name the file on disk; false when it cannot be opened.
 bool Identity(const char* path, BY_HANDLE_FILE_INFORMATION* out) {
     MemArray<wchar_t> widePath;
     if (!path || !Widen(path, &widePath)) {
         return false;
     }
-    // No access asked for: a file that another program holds open still tells
-    // who it is. Backup semantics let a folder be opened too.
-    const HANDLE file =
-        CreateFileW(widePath.data(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = OpenToLookAt(widePath.data());
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -54,6 +68,80 @@ std::FILE* Utf8FileOpen(const char* path, const char* mode) {
         return nullptr;
     }
     return _wfopen(widePath.data(), wideMode.data());
+}
+
+std::FILE* Utf8FileCreateNew(const char* path, const char* permissionsOf) {
+    MemArray<wchar_t> widePath;
+    MemArray<wchar_t> wideModel;
+    if (!path || !Widen(path, &widePath) || (permissionsOf && !Widen(permissionsOf, &wideModel))) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    // Text mode, as "w" opens: line breaks are written as CR LF.
+    const int fd = _wopen(widePath.data(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT | _O_NOINHERIT,
+                          _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        return nullptr;
+    }
+    const DWORD model = permissionsOf ? GetFileAttributesW(wideModel.data()) : INVALID_FILE_ATTRIBUTES;
+    const DWORD own = GetFileAttributesW(widePath.data());
+    const bool copied = model == INVALID_FILE_ATTRIBUTES || own == INVALID_FILE_ATTRIBUTES ||
+                        SetFileAttributesW(widePath.data(), own | (model & kKeptAttributes)) != 0;
+    std::FILE* file = copied ? _fdopen(fd, "w") : nullptr;
+    if (!file) {
+        // Removed again: the new file would not be what was asked for.
+        const int error = copied ? errno : EACCES;
+        _close(fd);
+        _wunlink(widePath.data());
+        errno = error;
+    }
+    return file;
+}
+
+Utf8FileKind Utf8FileKindOf(const char* path) {
+    MemArray<wchar_t> widePath;
+    if (!path || !Widen(path, &widePath)) {
+        return Utf8FileKind::kMissing;
+    }
+    const HANDLE file = OpenToLookAt(widePath.data());
+    if (file == INVALID_HANDLE_VALUE) {
+        // A path that cannot be looked into counts as a file, so that opening
+        // it gives the system's reason.
+        const DWORD error = GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return missing ? Utf8FileKind::kMissing : Utf8FileKind::kFile;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool folder = GetFileInformationByHandle(file, &info) != 0 &&
+                        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const bool onDisk = GetFileType(file) == FILE_TYPE_DISK;
+    CloseHandle(file);
+    if (folder) {
+        return Utf8FileKind::kFolder;
+    }
+    return onDisk ? Utf8FileKind::kFile : Utf8FileKind::kOther;
+}
+
+bool Utf8FileMayWrite(const char* path) {
+    MemArray<wchar_t> widePath;
+    if (!path || !Widen(path, &widePath)) {
+        return true; // nothing by that name can exist
+    }
+    // Opening for writing and writing nothing changes nothing; it asks the
+    // read-only attribute and the access list at once. A file that another
+    // program holds is no matter of permission.
+    const HANDLE file =
+        CreateFileW(widePath.data(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return true;
+    }
+    if (GetLastError() != ERROR_ACCESS_DENIED) {
+        return true;
+    }
+    errno = EACCES;
+    return false;
 }
 
 bool Utf8FileSame(const char* a, const char* b) {

@@ -3,6 +3,8 @@
 #include "processor/OvParameter.h"
 #include "processor/PelParamIndex.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <limits>
 
@@ -222,18 +224,37 @@ TEST_F(OvPluginPresetMgrTest, TheUserPresetsFileIsReadWithItsLegacyPresetsAndUpT
                              ":\nunknown command 'garbage', line 6"));
 }
 
+/// A file of `text` at `name` in `folder`.
+juce::File FileOf(const juce::File& folder, const char* name, const std::string& text) {
+    const juce::File file = folder.getChildFile(name);
+    // The framework writes no file of no bytes: it removes it.
+    EXPECT_TRUE(text.empty() ? file.create().wasOk() : file.replaceWithData(text.data(), text.size()));
+    return file;
+}
+
 TEST_F(OvPluginPresetMgrTest, AnImportThatGivesNoPresetAddsNothingAndSaysWhy) {
-    const juce::File damaged = root.getChildFile("damaged.txt");
-    ASSERT_TRUE(damaged.replaceWithText("preset name = \"unended\n" + Header("Good") + kClicksRows));
+    const std::string foreign = Header("Foreign", "Other Plug", 2) + "3 4\n";
+    // One preset, buried in a file far larger than any presets file.
+    const std::string huge = Header("Good") + kClicksRows + std::string(4 << 20, ';') + "\n";
     struct Case {
         const char* what;
         juce::File file;
         const char* reason;
     };
     const Case cases[] = {
-        {"a syntax error before any preset", damaged, "unterminated string, line 1"},
+        {"a syntax error before any preset",
+         FileOf(root, "damaged.txt", "preset name = \"unended\n" + Header("Good") + kClicksRows),
+         "unterminated string, line 1"},
+        {"other products' presets before a syntax error",
+         FileOf(root, "foreign damaged.txt", foreign + "junk\n"), "unknown command 'junk', line 3"},
         {"a missing file", root.getChildFile("missing.txt"), "the file does not exist"},
         {"a folder", root, "Is a directory"},
+        {"an empty file", FileOf(root, "empty.txt", ""), "holds no Pellago 6 presets"},
+        {"notes alone", FileOf(root, "notes.txt", "; my presets\n\n"), "holds no Pellago 6 presets"},
+        {"other products' presets alone", FileOf(root, "foreign.txt", foreign), "holds no Pellago 6 presets"},
+        {"a device", juce::File("/dev/null"), "it is a device or a pipe, not a file"},
+        {"a file of more than a few megabytes", FileOf(root, "huge.txt", huge),
+         "it is larger than 4 MB, too large to be a presets file"},
     };
     Instance in = Open();
     ASSERT_TRUE(in.mgr->saveAsUserPreset("Kept"));
@@ -262,14 +283,43 @@ TEST_F(OvPluginPresetMgrTest, ExportWritesEveryUserPresetAndAFailedOneSaysWhy) {
     ASSERT_TRUE(in.mgr->writePresetFile(exported.getFullPathName()));
     EXPECT_EQ(exported.loadFileAsString().toStdString(), Header("Mine") + kClicksRows);
 
-    const juce::File nowhere = root.getChildFile("no folder").getChildFile("export.txt");
-    plug::LogCapture log;
-    const PresetFileResult result = in.mgr->writePresetFile(nowhere.getFullPathName());
-    EXPECT_FALSE(result);
-    EXPECT_TRUE(result.message.contains(nowhere.getFullPathName())) << result.message;
-    EXPECT_TRUE(result.message.contains("No such file or directory")) << result.message;
-    EXPECT_TRUE(log.contains("error writing preset file"));
-    EXPECT_FALSE(nowhere.exists());
+    const juce::File emptyFolder = root.getChildFile("empty folder");
+    ASSERT_TRUE(emptyFolder.createDirectory());
+    const juce::File folderLink = root.getChildFile("folder link");
+    ASSERT_TRUE(emptyFolder.createSymbolicLink(folderLink, false));
+    const juce::File pipe = root.getChildFile("pipe");
+    ASSERT_EQ(mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    struct Case {
+        const char* what;
+        juce::File file;
+        const char* reason;
+        bool (*asItWas)(const juce::File&);
+    };
+    const Case cases[] = {
+        {"into a missing folder", root.getChildFile("no folder").getChildFile("export.txt"),
+         "No such file or directory", [](const juce::File& f) { return !f.exists(); }},
+        {"onto an empty folder", emptyFolder, "Is a directory",
+         [](const juce::File& f) { return f.isDirectory() && !f.isSymbolicLink(); }},
+        {"onto a link to a folder", folderLink, "Is a directory",
+         [](const juce::File& f) { return f.isSymbolicLink() && f.getLinkedTarget().isDirectory(); }},
+        {"onto a pipe", pipe, "it is a device or a pipe, not a file",
+         [](const juce::File& f) {
+             struct stat status {};
+             return stat(f.getFullPathName().toRawUTF8(), &status) == 0 && S_ISFIFO(status.st_mode);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plug::LogCapture log;
+        const PresetFileResult result = in.mgr->writePresetFile(c.file.getFullPathName());
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(result.message.contains(c.file.getFullPathName())) << result.message;
+        EXPECT_TRUE(result.message.contains(c.reason)) << result.message;
+        EXPECT_TRUE(result.message.contains("Nothing was written")) << result.message;
+        EXPECT_TRUE(log.contains("error writing preset file"));
+        EXPECT_TRUE(c.asItWas(c.file));
+    }
+    EXPECT_EQ(emptyFolder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
 }
 
 } // namespace

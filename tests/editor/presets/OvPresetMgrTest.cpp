@@ -219,8 +219,10 @@ TEST_F(OvPresetMgrTest, ThePresetManagerWindowEditsCopiesThatOkSavesAndCancelDis
     EXPECT_EQ(in.bank->getCurrentIndex(), kNumFactory + 1);
     EXPECT_EQ(presetsText(), Header("Two") + kVinylCleanRows + Header("One") + kVinylCleanRows);
 
-    // A save that fails takes the edit back.
-    ASSERT_TRUE(presetsFile().getSiblingFile(presetsFile().getFileName() + ".tmp").createDirectory());
+    // A save that fails takes the edit back: here a folder stands where the
+    // presets file was, which a save neither reads nor replaces.
+    ASSERT_TRUE(presetsFile().deleteFile());
+    ASSERT_TRUE(presetsFile().createDirectory());
     modal::WhileModal<PresetMgrWindow>([](PresetMgrWindow& window) {
         SelectRow(window, 0);
         modal::Press(window, "deleteButton");

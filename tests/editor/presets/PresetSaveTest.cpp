@@ -4,6 +4,7 @@
 #include "processor/PelParamIndex.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,58 +16,84 @@ using namespace presets;
 
 using Names = std::vector<std::string>;
 
+/// Root may write any file: what the permissions forbid, only a user who is
+/// not root is refused (the tests run as one, too).
+bool IsRoot() {
+    return geteuid() == 0;
+}
+
+mode_t PermissionsOf(const juce::File& file) {
+    struct stat status {};
+    EXPECT_EQ(stat(file.getFullPathName().toRawUTF8(), &status), 0);
+    return status.st_mode & 07777;
+}
+
+/// The temporary files that saves made beside `file`, named as they name them.
+juce::Array<juce::File> TemporariesBeside(const juce::File& file) {
+    return file.getParentDirectory().findChildFiles(juce::File::findFilesAndDirectories, false,
+                                                    file.getFileName() + ".*.tmp");
+}
+
 class PresetSaveTest : public PresetTest {
 protected:
-    static juce::File temporaryFile() {
-        return presetsFile().getSiblingFile(presetsFile().getFileName() + ".tmp");
-    }
+    static juce::Array<juce::File> temporaries() { return TemporariesBeside(presetsFile()); }
 };
 
 /// What stands in the way of a save, and the reason the user reads. Placing
 /// one that is in place already does nothing; lifting it lets the test go on.
 struct Obstacle {
     const char* what;
-    void (*place)(const juce::File& presets, const juce::File& temporary);
-    void (*lift)();
+    void (*place)(const juce::File& presets);
+    void (*lift)(const juce::File& presets);
     const char* reason;
+    bool onlyForAUser; ///< no obstacle to root
 };
 
 /// No file of this process grows past this many bytes while it is placed.
 constexpr rlim_t kFileSizeLimit = 64;
 rlimit gFileSizeBefore{};
 
+void SetPermissions(const juce::File& file, mode_t mode) {
+    ASSERT_EQ(chmod(file.getFullPathName().toRawUTF8(), mode), 0);
+}
+
 const Obstacle kObstacles[] = {
-    {"a folder where the temporary file goes",
-     [](const juce::File&, const juce::File& temporary) { ASSERT_TRUE(temporary.createDirectory()); }, [] {},
-     "Is a directory"},
-    {"a full disk",
-     [](const juce::File&, const juce::File& temporary) {
-         if (!temporary.isSymbolicLink()) {
-             ASSERT_EQ(symlink("/dev/full", temporary.getFullPathName().toRawUTF8()), 0);
-         }
-     },
-     [] {}, "No space left on device"},
+    {"a folder that the user may not write",
+     [](const juce::File& presets) { SetPermissions(presets.getParentDirectory(), 0555); },
+     [](const juce::File& presets) { SetPermissions(presets.getParentDirectory(), 0755); },
+     "Permission denied", true},
+    {"a presets file that the user may not write",
+     [](const juce::File& presets) { SetPermissions(presets, 0444); },
+     [](const juce::File& presets) { SetPermissions(presets, 0644); }, "Permission denied", true},
     {"a disk that fills up during the write, wherever the file is written",
-     [](const juce::File&, const juce::File&) {
+     [](const juce::File&) {
          std::signal(SIGXFSZ, SIG_IGN);
          ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &gFileSizeBefore), 0);
          rlimit limit = gFileSizeBefore;
          limit.rlim_cur = kFileSizeLimit;
          ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
      },
-     [] {
+     [](const juce::File&) {
          ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &gFileSizeBefore), 0);
          std::signal(SIGXFSZ, SIG_DFL);
      },
-     "File too large"},
+     "File too large", false},
     {"a presets file that cannot be read",
-     [](const juce::File& presets, const juce::File&) {
+     [](const juce::File& presets) {
          if (!presets.isDirectory()) {
              ASSERT_TRUE(presets.deleteFile());
              ASSERT_TRUE(presets.createDirectory());
          }
      },
-     [] {}, "Is a directory"},
+     [](const juce::File&) {}, "Is a directory", false},
+    {"a presets file that leads to a device",
+     [](const juce::File& presets) {
+         if (!presets.isSymbolicLink()) {
+             ASSERT_TRUE(presets.deleteFile());
+             ASSERT_EQ(symlink("/dev/null", presets.getFullPathName().toRawUTF8()), 0);
+         }
+     },
+     [](const juce::File&) {}, "a device or a pipe", false},
 };
 
 /// The presets file as it stands, folder or text.
@@ -78,18 +105,21 @@ std::string Snapshot() {
 TEST_F(PresetSaveTest, AFailedSaveLeavesTheFileAndThePresetsAsTheyWereAndSaysWhy) {
     for (const Obstacle& o : kObstacles) {
         SCOPED_TRACE(o.what);
+        if (o.onlyForAUser && IsRoot()) {
+            continue;
+        }
         Instance in = Open();
         Instance other = Open();
         ASSERT_TRUE(in.mgr->saveAsUserPreset("Kept"));
         deliverChangeMessages();
         const PresetRecord* othersRecord = other.bank->getPreset(kNumFactory);
         in.mgr->selectPreset(kClicks);
-        o.place(presetsFile(), temporaryFile());
+        o.place(presetsFile());
         const std::string before = Snapshot();
 
         plug::LogCapture log;
         const PresetFileResult saveAs = in.mgr->saveAsUserPreset("New");
-        o.lift();
+        o.lift(presetsFile());
         EXPECT_FALSE(saveAs);
         EXPECT_TRUE(saveAs.message.contains(presetsFile().getFullPathName())) << saveAs.message;
         EXPECT_TRUE(saveAs.message.contains(o.reason)) << saveAs.message;
@@ -103,9 +133,9 @@ TEST_F(PresetSaveTest, AFailedSaveLeavesTheFileAndThePresetsAsTheyWereAndSaysWhy
         in.processor->setParamValue(kPelClickThresh, 11.0f);
         in.mgr->updateBanks();
         ASSERT_EQ(in.shownName(), "Kept*");
-        o.place(presetsFile(), temporaryFile());
+        o.place(presetsFile());
         const PresetFileResult save = in.mgr->saveCurrentUserPreset();
-        o.lift();
+        o.lift(presetsFile());
         EXPECT_FALSE(save);
         EXPECT_EQ(in.bank->getPreset(kNumFactory)->values[kPelClickThresh],
                   FactoryValues(kVinylClean)[kPelClickThresh]);
@@ -115,7 +145,7 @@ TEST_F(PresetSaveTest, AFailedSaveLeavesTheFileAndThePresetsAsTheyWereAndSaysWhy
         EXPECT_EQ(Snapshot(), before);
         deliverChangeMessages();
         EXPECT_EQ(other.bank->getPreset(kNumFactory), othersRecord) << "a failed save sends nothing";
-        temporaryFile().deleteRecursively();
+        EXPECT_TRUE(temporaries().isEmpty());
         presetsFile().deleteRecursively();
     }
 }
@@ -138,7 +168,7 @@ TEST_F(PresetSaveTest, ASaveKeepsWhatTheFileHoldsBesidesThisInstancesPresets) {
     const std::string own =
         legacyConverted + Header("Mine") + kClicksRows + Header("Also mine") + kVinylCleanRows;
     EXPECT_EQ(presetsText(), own + Header("New") + kVinylCleanRows + theirs + foreign + unreadable);
-    EXPECT_FALSE(temporaryFile().exists());
+    EXPECT_TRUE(temporaries().isEmpty());
 
     // Deleting one of its own presets deletes only that one.
     ASSERT_TRUE(in.mgr->changeUserPresets([&] {
@@ -200,27 +230,32 @@ TEST_F(PresetSaveTest, AReplaceThatFailsNeverLosesTheOnlyCopy) {
         EXPECT_EQ(static_cast<bool>(saved), c.removesTheOld && !c.moveFails) << saved.message;
         if (!c.removesTheOld) {
             EXPECT_EQ(presetsText(), mine);
-            EXPECT_FALSE(temporaryFile().exists());
+            EXPECT_TRUE(temporaries().isEmpty());
             EXPECT_TRUE(saved.message.contains("Input/output error")) << saved.message;
             EXPECT_TRUE(saved.message.contains("The presets file is unchanged")) << saved.message;
         } else if (!c.moveFails) {
             EXPECT_EQ(presetsText(), withNew);
-            EXPECT_FALSE(temporaryFile().exists());
+            EXPECT_TRUE(temporaries().isEmpty());
         } else {
             EXPECT_FALSE(presetsFile().exists());
-            EXPECT_EQ(temporaryFile().loadFileAsString().toStdString(), withNew);
-            EXPECT_TRUE(saved.message.contains(temporaryFile().getFullPathName())) << saved.message;
+            ASSERT_EQ(temporaries().size(), 1);
+            const juce::File kept = temporaries()[0];
+            EXPECT_EQ(kept.loadFileAsString().toStdString(), withNew);
+            EXPECT_TRUE(saved.message.contains(kept.getFullPathName())) << saved.message;
             EXPECT_FALSE(saved.message.contains("unchanged")) << saved.message;
 
             // The next save, with the system's replace, must not write over the only copy.
             const PresetFileResult next = in.mgr->saveAsUserPreset("Next");
             EXPECT_FALSE(next);
-            EXPECT_TRUE(next.message.contains(temporaryFile().getFullPathName())) << next.message;
-            EXPECT_EQ(temporaryFile().loadFileAsString().toStdString(), withNew);
-            ASSERT_TRUE(temporaryFile().moveFileTo(presetsFile())); // as the message says
+            EXPECT_TRUE(next.message.contains(kept.getFullPathName())) << next.message;
+            EXPECT_EQ(kept.loadFileAsString().toStdString(), withNew);
+            EXPECT_EQ(temporaries().size(), 1);
+            ASSERT_TRUE(kept.moveFileTo(presetsFile())); // as the message says
             EXPECT_EQ(Open().userNames(), (Names{"Mine", "New"}));
         }
-        temporaryFile().deleteFile();
+        for (const juce::File& left : temporaries()) {
+            left.deleteFile();
+        }
     }
 }
 
@@ -249,9 +284,177 @@ TEST_F(PresetSaveTest, AnExportOntoTheUserPresetsFileSavesItAsSaveDoes) {
 
         ASSERT_TRUE(in.mgr->writePresetFile(c.target.getFullPathName()));
         EXPECT_EQ(presetsText(), mine + theirs + foreign + unreadable);
-        EXPECT_FALSE(temporaryFile().exists());
+        EXPECT_TRUE(temporaries().isEmpty());
         deliverChangeMessages();
         EXPECT_EQ(other.userNames(), (Names{"Mine", "Theirs"})) << "the other instance was told";
+    }
+}
+
+TEST_F(PresetSaveTest, ASaveThroughALinkReplacesTheFileItLeadsToInThatFilesFolderAndKeepsTheLink) {
+    // The user keeps the file in a synced folder and links to it.
+    const juce::File synced = root.getChildFile("synced").getChildFile(presetsFile().getFileName());
+    const juce::File hop = root.getChildFile("hop.txt");
+    const juce::File folder = presetsFile().getParentDirectory();
+    ASSERT_TRUE(synced.getParentDirectory().createDirectory());
+    ASSERT_TRUE(folder.createDirectory());
+    struct Case {
+        const char* what;
+        juce::String link;
+        juce::String hopLink; ///< where `hop` leads; empty for no hop
+        bool fileThere;
+    };
+    const Case cases[] = {
+        {"an absolute link", synced.getFullPathName(), {}, true},
+        {"a relative link", synced.getRelativePathFrom(folder), {}, true},
+        {"a relative link to a relative link", hop.getRelativePathFrom(folder),
+         synced.getRelativePathFrom(root), true},
+        {"a link to a file not made yet", synced.getFullPathName(), {}, false},
+    };
+    const std::string mine = Header("Mine") + kClicksRows;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(symlink(c.link.toRawUTF8(), presetsFile().getFullPathName().toRawUTF8()), 0);
+        if (c.hopLink.isNotEmpty()) {
+            ASSERT_EQ(symlink(c.hopLink.toRawUTF8(), hop.getFullPathName().toRawUTF8()), 0);
+        }
+        if (c.fileThere) {
+            ASSERT_TRUE(synced.replaceWithData(mine.data(), mine.size()));
+        }
+        Instance in = Open();
+
+        // The system's replace, watched.
+        juce::File replaced;
+        juce::File replacement;
+        const PresetFileMoves system = PresetFileSetMoves({});
+        PresetFileSetMoves({[&](const juce::File& temporary, const juce::File& target) {
+                                replacement = temporary;
+                                replaced = target;
+                                return system.replace(temporary, target);
+                            },
+                            system.move});
+        const PresetFileResult saved = in.mgr->saveAsUserPreset("New");
+        PresetFileSetMoves(system);
+
+        ASSERT_TRUE(saved) << saved.message;
+        EXPECT_EQ(replaced, synced);
+        EXPECT_EQ(replacement.getParentDirectory(), synced.getParentDirectory());
+        EXPECT_TRUE(presetsFile().isSymbolicLink());
+        EXPECT_EQ(presetsFile().getNativeLinkedTarget(), c.link);
+        EXPECT_EQ(synced.loadFileAsString().toStdString(),
+                  (c.fileThere ? mine : "") + Header("New") + kVinylCleanRows);
+        EXPECT_EQ(synced.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1)
+            << "no temporary file is left";
+        EXPECT_TRUE(temporaries().isEmpty());
+        EXPECT_EQ(Open().userNames(), c.fileThere ? (Names{"Mine", "New"}) : Names{"New"});
+        ASSERT_TRUE(presetsFile().deleteFile());
+        hop.deleteFile();
+        synced.deleteFile();
+    }
+}
+
+TEST_F(PresetSaveTest, ASaveKeepsTheFilesPermissionsAndReplacesNoFileThatTheUserMayNotWrite) {
+    struct Case {
+        const char* what;
+        mode_t permissions;
+    };
+    const Case cases[] = {
+        {"private", 0600},
+        {"shared with the group", 0660},
+        {"readable by all", 0644},
+        {"read-only", 0444},
+    };
+    const std::string mine = Header("Mine") + kClicksRows;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writePresets(mine);
+        SetPermissions(presetsFile(), c.permissions);
+        Instance in = Open();
+        const PresetFileResult saved = in.mgr->saveAsUserPreset("New");
+        const bool mayWrite = IsRoot() || (c.permissions & S_IWUSR) != 0;
+
+        EXPECT_EQ(static_cast<bool>(saved), mayWrite) << saved.message;
+        EXPECT_EQ(PermissionsOf(presetsFile()), c.permissions);
+        if (mayWrite) {
+            EXPECT_EQ(presetsText(), mine + Header("New") + kVinylCleanRows);
+        } else {
+            EXPECT_EQ(presetsText(), mine);
+            EXPECT_TRUE(saved.message.contains("Permission denied")) << saved.message;
+            EXPECT_TRUE(saved.message.contains("The presets file is unchanged")) << saved.message;
+            EXPECT_EQ(in.userNames(), Names{"Mine"});
+        }
+        EXPECT_TRUE(temporaries().isEmpty());
+        SetPermissions(presetsFile(), 0644);
+    }
+}
+
+/// What a name stands for, as the user would find it: what it is and holds,
+/// its links followed and named.
+std::string Describe(const juce::File& file) {
+    if (file.isSymbolicLink()) {
+        return "a link to " + file.getNativeLinkedTarget().toStdString() + ", " +
+               Describe(file.getLinkedTarget());
+    }
+    if (file.isDirectory()) {
+        return "a folder of " +
+               std::to_string(file.getNumberOfChildFiles(juce::File::findFilesAndDirectories));
+    }
+    return file.existsAsFile() ? "a file of \"" + file.loadFileAsString().toStdString() + "\"" : "nothing";
+}
+
+TEST_F(PresetSaveTest, ASaveOrExportLeavesWhatTheUserKeepsUnderTheTemporaryFilesFormerNameAsItWas) {
+    // Saves once wrote through "<file>.tmp", whatever stood there.
+    struct Neighbour {
+        const char* what;
+        void (*place)(const juce::File& at, const juce::File& another);
+    };
+    const Neighbour neighbours[] = {
+        {"a file",
+         [](const juce::File& at, const juce::File&) { ASSERT_TRUE(at.replaceWithText("notes\n")); }},
+        {"a link to another file",
+         [](const juce::File& at, const juce::File& another) {
+             ASSERT_TRUE(another.replaceWithText("another\n"));
+             ASSERT_TRUE(another.createSymbolicLink(at, false));
+         }},
+        {"an empty folder",
+         [](const juce::File& at, const juce::File&) { ASSERT_TRUE(at.createDirectory()); }},
+    };
+    const juce::File exported = root.getChildFile("out.txt");
+    struct Target {
+        const char* what;
+        juce::File file;
+        const char* before; ///< what it holds; null for a file not there
+    };
+    const std::string mine = Header("Mine") + kClicksRows;
+    const Target targets[] = {
+        {"the user presets file", presetsFile(), mine.c_str()},
+        {"an export to a new file", exported, nullptr},
+        {"an export over a file", exported, "old export\n"},
+    };
+    const juce::File another = root.getChildFile("another.txt");
+    for (const Target& t : targets) {
+        for (const Neighbour& n : neighbours) {
+            SCOPED_TRACE(std::string(t.what) + ", " + n.what);
+            writePresets(mine);
+            if (t.before) {
+                ASSERT_TRUE(t.file.replaceWithText(t.before));
+            }
+            const juce::File at = t.file.getSiblingFile(t.file.getFileName() + ".tmp");
+            n.place(at, another);
+            const std::string standing = Describe(at);
+            Instance in = Open();
+
+            const bool isExport = t.file == exported;
+            const PresetFileResult done = isExport ? in.mgr->writePresetFile(exported.getFullPathName())
+                                                   : in.mgr->saveAsUserPreset("New");
+            ASSERT_TRUE(done) << done.message;
+            EXPECT_EQ(Describe(at), standing);
+            EXPECT_EQ(t.file.loadFileAsString().toStdString(),
+                      isExport ? mine : mine + Header("New") + kVinylCleanRows);
+            EXPECT_TRUE(TemporariesBeside(t.file).isEmpty());
+            at.deleteRecursively();
+            another.deleteFile();
+            exported.deleteFile();
+        }
     }
 }
 
