@@ -34,6 +34,18 @@ void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+/// The first line of the file at the UTF-8 path, read through `Utf8FileOpen`;
+/// empty when it cannot be opened.
+std::string FirstLine(const std::string& path) {
+    std::FILE* in = Utf8FileOpen(path.c_str(), "r");
+    char line[16] = {};
+    const bool read = in && std::fgets(line, sizeof line, in) != nullptr;
+    if (in) {
+        std::fclose(in);
+    }
+    return read ? line : "";
+}
+
 /// A folder of its own for a test, empty.
 fs::path FreshFolder(const std::string& name) {
     const fs::path folder = FromUtf8(::testing::TempDir() + name);
@@ -54,12 +66,7 @@ TEST(Utf8File, AFileUnderAFolderNamedInAnyScriptOpensByItsUtf8Path) {
     EXPECT_EQ(std::fclose(out), 0);
     EXPECT_TRUE(fs::exists(FromUtf8(path))) << "the file has the name it was given";
 
-    std::FILE* in = Utf8FileOpen(path.c_str(), "r");
-    ASSERT_NE(in, nullptr);
-    char line[16] = {};
-    EXPECT_NE(std::fgets(line, sizeof line, in), nullptr);
-    EXPECT_STREQ(line, "preset\n");
-    std::fclose(in);
+    EXPECT_EQ(FirstLine(path), "preset\n");
     fs::remove_all(FromUtf8(folder));
 }
 
@@ -134,12 +141,7 @@ TEST(Utf8File, ANewFileIsMadeOnlyWhereNothingHasItsName) {
     ASSERT_NE(f, nullptr);
     EXPECT_GE(std::fputs("preset\n", f), 0);
     EXPECT_EQ(std::fclose(f), 0);
-    std::FILE* in = Utf8FileOpen(made.c_str(), "r");
-    ASSERT_NE(in, nullptr);
-    char line[16] = {};
-    EXPECT_NE(std::fgets(line, sizeof line, in), nullptr);
-    EXPECT_STREQ(line, "preset\n");
-    std::fclose(in);
+    EXPECT_EQ(FirstLine(made), "preset\n");
     fs::remove_all(folder);
 }
 
