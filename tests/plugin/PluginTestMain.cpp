@@ -14,21 +14,37 @@
 namespace {
 
 /// Where PEL_TEST_USER names a user, a run as root takes that user's ids for
-/// all it does with files, so that permissions bind it as they bind the
-/// plug-in's users: root may write any file. The real ids stay root's, so
-/// that the display server started before still takes its orders.
-void becomeTheTestUser() {
-    const char* name = std::getenv("PEL_TEST_USER");
-    if (name == nullptr || geteuid() != 0) {
-        return;
+/// all it does with files while this lives, so that permissions bind it as
+/// they bind the plug-in's users: root may write any file. The real ids stay
+/// root's, so that the display server started before still takes its orders,
+/// and root's come back at the end, for the leak checker's look at the
+/// process.
+class TestUser {
+public:
+    TestUser() {
+        const char* name = std::getenv("PEL_TEST_USER");
+        if (name == nullptr || geteuid() != 0) {
+            return;
+        }
+        const passwd* user = getpwnam(name);
+        switched = user != nullptr && setgroups(0, nullptr) == 0 && setegid(user->pw_gid) == 0 &&
+                   seteuid(user->pw_uid) == 0;
+        if (!switched) {
+            std::fprintf(stderr, "The tests cannot run as the user %s\n", name);
+            std::exit(1);
+        }
     }
-    const passwd* user = getpwnam(name);
-    if (user == nullptr || setgroups(0, nullptr) != 0 || setegid(user->pw_gid) != 0 ||
-        seteuid(user->pw_uid) != 0) {
-        std::fprintf(stderr, "The tests cannot run as the user %s\n", name);
-        std::exit(1);
+    ~TestUser() {
+        if (switched && (seteuid(0) != 0 || setegid(0) != 0)) {
+            std::fprintf(stderr, "The tests cannot take root's ids back\n");
+        }
     }
-}
+    TestUser(const TestUser&) = delete;
+    TestUser& operator=(const TestUser&) = delete;
+
+private:
+    bool switched = false;
+};
 
 } // namespace
 
@@ -39,6 +55,6 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     const TestDisplay display(!GTEST_FLAG_GET(list_tests));
     const juce::ScopedJuceInitialiser_GUI framework;
-    becomeTheTestUser();
+    const TestUser user;
     return RUN_ALL_TESTS();
 }
