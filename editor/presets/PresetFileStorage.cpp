@@ -25,9 +25,6 @@ constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr int kLargestFileMB = 4;
 constexpr juce::int64 kLargestFileBytes = juce::int64{kLargestFileMB} << 20;
 
-/// Reading or replacing one of these could wait for ever or harm the system.
-constexpr const char* kNotAFile = "it is a device or a pipe, not a file";
-
 /// As many links as the system itself follows on one path.
 constexpr int kMostLinks = 40;
 
@@ -130,6 +127,22 @@ void collectNotes(std::string_view text, size_t numRecords, PresetFileContents* 
     out->notesBefore.assign(numRecords, {});
 }
 
+/// Why what a path names is no presets file to read or replace; empty for a
+/// file or nothing. Reading a device or a pipe may wait for ever or never
+/// end, and replacing one would harm the system.
+juce::String refusalOf(Utf8FileKind kind) {
+    switch (kind) {
+    case Utf8FileKind::kFolder:
+        return juce::String::fromUTF8(std::strerror(EISDIR));
+    case Utf8FileKind::kOther:
+        return "it is a device or a pipe, not a file";
+    case Utf8FileKind::kMissing:
+    case Utf8FileKind::kFile:
+        break;
+    }
+    return {};
+}
+
 /// The file that writing to `file` reaches: each link followed, a relative
 /// one from the link's own folder. False, with errno set, for a cycle.
 bool followLinks(juce::File* file) {
@@ -221,12 +234,8 @@ bool PresetFileReadFrom(const juce::File& file, PresetFileContents* out) {
         return true;
     }
     // Refused before it is opened: opening a pipe waits for a writer.
-    if (kind == Utf8FileKind::kFolder) {
-        out->error = juce::String::fromUTF8(std::strerror(EISDIR));
-        return false;
-    }
-    if (kind == Utf8FileKind::kOther) {
-        out->error = kNotAFile;
+    out->error = refusalOf(kind);
+    if (out->error.isNotEmpty()) {
         return false;
     }
     if (file.getSize() > kLargestFileBytes) {
@@ -289,23 +298,19 @@ juce::Result PresetFileReplace(const juce::File& target, const std::function<boo
         return juce::Result::fail(reason);
     };
     const Utf8FileKind kind = Utf8FileKindOf(file.getFullPathName().toRawUTF8());
-    switch (kind) {
-    case Utf8FileKind::kFolder:
-        return juce::Result::fail(juce::String::fromUTF8(std::strerror(EISDIR)));
-    case Utf8FileKind::kOther:
-        return juce::Result::fail(kNotAFile);
-    case Utf8FileKind::kMissing:
+    const juce::String refusal = refusalOf(kind);
+    if (refusal.isNotEmpty()) {
+        return juce::Result::fail(refusal);
+    }
+    if (kind == Utf8FileKind::kMissing) {
         temporary = findKeptCopy(file);
         if (temporary != juce::File()) {
             return keep("an earlier save could not put its file in place");
         }
-        break;
-    case Utf8FileKind::kFile:
-        errno = 0;
-        if (!Utf8FileMayWrite(file.getFullPathName().toRawUTF8())) {
-            return juce::Result::fail(systemReason("the file may not be written"));
-        }
-        break;
+    }
+    errno = 0;
+    if (!Utf8FileMayWrite(file.getFullPathName().toRawUTF8())) {
+        return juce::Result::fail(systemReason("the file may not be written"));
     }
 
     std::FILE* opened = createTemporary(file, kind == Utf8FileKind::kFile, &temporary);
