@@ -210,6 +210,7 @@ juce::PopupMenu OvPluginMenuBar::makePresetMenu() const {
 
 void OvPluginMenuBar::doPresetButton() {
     logInfo("doPresetButton");
+    presetMgr->reloadUserPresetsIfChanged();
     runMenu(makePresetMenu(), presetButton, &OvPluginMenuBar::presetMenuCallback);
 }
 

@@ -414,6 +414,9 @@ PresetFileResult OvPluginPresetMgr::loadFrom(const juce::File& file, bool fromUs
                         "The presets in " + quoted(file) + " could be read only in part (" + contents.error +
                             "). The presets before that point are available.");
     }
+    if (fromUserFile) {
+        userPresetsFile.noteRead(readable ? &contents.bytes : nullptr);
+    }
     distribute(&contents.records, fromUserFile);
     refreshBanks();
     return result;
@@ -430,6 +433,10 @@ PresetFileResult OvPluginPresetMgr::reloadUserPresets() {
     }
     userPresetsFile.forgetTaken();
     return loadFrom(userPresetsFile.getFile(), true);
+}
+
+PresetFileResult OvPluginPresetMgr::reloadUserPresetsIfChanged() {
+    return userPresetsFile.hasChangedOnDisk() ? reloadUserPresets() : PresetFileResult::success();
 }
 
 PresetFileResult OvPluginPresetMgr::importPresetFile(const juce::String& path) {

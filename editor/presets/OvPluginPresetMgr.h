@@ -136,6 +136,10 @@ public:
     PresetFileResult importPresetFile(const juce::String& path);
     /// Every bank's user presets replaced by those of the user presets file.
     PresetFileResult reloadUserPresets();
+    /// The same when the file on disk is no longer what the banks hold: saved
+    /// by another program, which no change message reaches. Before the user
+    /// sees the presets in the preset menu or the Preset Manager.
+    PresetFileResult reloadUserPresetsIfChanged();
     /// Runs `change` on the banks' user presets, then `saveAndBroadcast`; when
     /// the save fails, the user presets, the selection and the active set's
     /// name are put back as they were.

@@ -380,6 +380,7 @@ PresetFileResult OvPresetMgr::runPresetManager() {
     if (!editor) {
         return PresetFileResult::success();
     }
+    manager->reloadUserPresetsIfChanged();
     juce::Array<PresetRecord*> copies;
     if (!copyUserPresets(copies)) {
         return PresetFileResult::failure("The Preset Manager could not be opened: the memory is full.");

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-
 /// A presets file of tens of thousands of presets is smaller: a larger file
 /// is something else, which the reader would take long to wade through.
 constexpr int kLargestFileMB = 4;
@@ -62,69 +60,23 @@ bool readRest(std::FILE* file, long position, std::string* out) {
     return !std::ferror(file);
 }
 
-/// The text with its CR LF line breaks as LF.
-std::string withLineFeeds(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const bool lineBreakCR = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
-        if (!lineBreakCR) {
-            out.push_back(text[i]);
-        }
+/// Cuts the file's bytes into the parts that the reader found.
+void splitBytes(const PresetFileLayout& layout, size_t taken, PresetFileContents* out) {
+    const std::string_view bytes = out->bytes;
+    const auto offset = [&](long position) {
+        return std::min(static_cast<size_t>(std::max(position, 0L)), taken);
+    };
+    size_t from = offset(layout.textBegin);
+    out->byteOrderMark = from > 0;
+    for (const PresetFileSpan& span : layout.records) {
+        const size_t begin = std::max(offset(span.begin), from);
+        const size_t end = std::max(offset(span.end), begin);
+        out->notesBefore.emplace_back(bytes.substr(from, begin - from));
+        out->recordText.emplace_back(bytes.substr(begin, end - begin));
+        from = end;
     }
-    return out;
-}
-
-/// A line of a part that the reader took whole: a comment or a blank line, a
-/// record's header, or a line of values.
-enum class LineKind { kNote, kHeader, kValues };
-
-LineKind kindOf(std::string_view line) {
-    if (line.starts_with(';')) {
-        return LineKind::kNote;
-    }
-    const size_t start = line.find_first_not_of(" \t");
-    if (start == std::string_view::npos || line[start] == '\r' || line[start] == '\n') {
-        return LineKind::kNote;
-    }
-    const size_t end = line.find_first_of(" \t\r\n", start);
-    return line.substr(start, end - start) == "preset" ? LineKind::kHeader : LineKind::kValues;
-}
-
-/// Gathers the comment and blank lines of `text`, the part that the reader
-/// took whole, around its `numRecords` records.
-void collectNotes(std::string_view text, size_t numRecords, PresetFileContents* out) {
-    text.remove_prefix(text.starts_with(kByteOrderMark) ? std::strlen(kByteOrderMark) : 0);
-    std::vector<std::string> before;
-    std::string notes;
-    while (!text.empty()) {
-        const size_t lineEnd = std::min(text.find('\n'), text.size() - 1) + 1;
-        const std::string_view line = text.substr(0, lineEnd);
-        text.remove_prefix(lineEnd);
-        switch (kindOf(line)) {
-        case LineKind::kNote:
-            notes.append(line);
-            break;
-        case LineKind::kHeader:
-            before.push_back(std::move(notes));
-            notes.clear();
-            break;
-        case LineKind::kValues:
-            break;
-        }
-    }
-    if (before.size() == numRecords) {
-        out->notesBefore = std::move(before);
-        out->notesAtEnd = std::move(notes);
-        return;
-    }
-    // A line that the reader read in pieces: the notes cannot be placed, and
-    // are kept together.
-    for (const std::string& n : before) {
-        out->notesAtEnd += n;
-    }
-    out->notesAtEnd += notes;
-    out->notesBefore.assign(numRecords, {});
+    out->notesAtEnd = bytes.substr(from, taken - from);
+    out->unreadTail = bytes.substr(taken);
 }
 
 /// Why what a path names is no presets file to read or replace; empty for a
@@ -252,16 +204,13 @@ bool PresetFileReadFrom(const juce::File& file, PresetFileContents* out) {
         return false;
     }
     char errorText[kPresetErrorTextSize];
-    long completeEnd = 0;
-    out->complete = PresetFileRead(f, &out->records, errorText, &completeEnd);
-    std::string bytes;
-    bool readable = !std::ferror(f) && readRest(f, 0, &bytes);
+    PresetFileLayout layout;
+    out->complete = PresetFileRead(f, &out->records, errorText, &layout);
+    bool readable = !std::ferror(f) && readRest(f, 0, &out->bytes);
     if (readable) {
-        const size_t taken =
-            out->complete ? bytes.size() : std::min(bytes.size(), static_cast<size_t>(completeEnd));
-        collectNotes(withLineFeeds(std::string_view(bytes).substr(0, taken)),
-                     static_cast<size_t>(PresetRecordListCount(&out->records)), out);
-        out->unreadTail = withLineFeeds(std::string_view(bytes).substr(taken));
+        const size_t size = out->bytes.size();
+        splitBytes(layout, out->complete ? size : std::min(size, static_cast<size_t>(layout.completeEnd)),
+                   out);
     }
     if (readable && !out->complete) {
         out->error = juce::String::fromUTF8(errorText);

@@ -25,16 +25,21 @@ struct PresetFileContents {
     juce::String error;       ///< why not: the reader's message, e.g. "unknown command 'x', line 3"
     int errorLine = 0;        ///< the line the reader's message names; 0 without one
     PresetRecordList records; ///< owned; every record read, in file order
-    /// After a syntax error, everything from the end of the last complete
-    /// record on, as text with LF line breaks; empty otherwise.
-    std::string unreadTail;
-    /// The comment and blank lines of the part before `unreadTail`, as text
-    /// with LF line breaks: `notesBefore[k]` holds those between the header
-    /// of record k - 1 (the file's start for the first) and that of record k,
-    /// so also those among the values of record k - 1; `notesAtEnd` those
-    /// after the header of the last record. One entry per record.
+    /// The file's bytes, as they are on disk: a byte order mark at its start,
+    /// then `notesBefore[0]`, `recordText[0]`, `notesBefore[1]`, ... and
+    /// `notesAtEnd`, then `unreadTail`. One entry of each per record.
+    std::string bytes;
+    bool byteOrderMark = false;
+    /// Each record's text: its header line up to the end of the line that
+    /// completed it, comments and text among its values included.
+    std::vector<std::string> recordText;
+    /// The lines between one record and the next, the file's start and the first.
     std::vector<std::string> notesBefore;
+    /// The lines after the last record, up to `unreadTail`.
     std::string notesAtEnd;
+    /// After a syntax error, everything from the end of the last complete
+    /// record on; empty otherwise.
+    std::string unreadTail;
 };
 
 /// Reads `file` into `out`, which must be empty. A missing file gives no

@@ -7,10 +7,83 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+#if defined(_WIN32)
+constexpr std::string_view kSystemLineBreak = "\r\n";
+#else
+constexpr std::string_view kSystemLineBreak = "\n";
+#endif
+
+/// The line break of the file's first line; the system's for a file of one
+/// line or none.
+std::string_view lineBreakOf(std::string_view bytes) {
+    const size_t end = bytes.find('\n');
+    if (end == std::string_view::npos) {
+        return kSystemLineBreak;
+    }
+    return end > 0 && bytes[end - 1] == '\r' ? "\r\n" : "\n";
+}
+
+/// The text of a new file: parts of the old one as they stand, and records
+/// written anew with its line breaks. A part that ended the old file without
+/// a line break gets one when more follows.
+class FileText {
+public:
+    explicit FileText(const PresetFileContents& old)
+        : text(old.byteOrderMark ? kByteOrderMark : ""), lineBreak(lineBreakOf(old.bytes)) {}
+
+    void add(std::string_view part) {
+        if (part.empty()) {
+            return;
+        }
+        if (lineOpen) {
+            text += lineBreak;
+        }
+        text += part;
+        lineOpen = part.back() != '\n';
+    }
+    /// False when the record cannot be written.
+    bool addRecord(const PresetRecord& record) {
+        std::string lines;
+        if (!PresetFileFormat(&record, &lines)) {
+            return false;
+        }
+        std::string withBreaks;
+        for (const char c : lines) {
+            withBreaks += c == '\n' ? lineBreak : std::string_view(&c, 1);
+        }
+        add(withBreaks);
+        return true;
+    }
+    const std::string& bytes() const { return text; }
+
+private:
+    std::string text;
+    std::string_view lineBreak;
+    bool lineOpen = false;
+};
+
+/// Writes the bytes as they are, whatever mode the file was opened in.
+bool writeBytes(std::FILE* file, const std::string& bytes) {
+#if defined(_WIN32)
+    if (std::fflush(file) != 0 || _setmode(_fileno(file), _O_BINARY) == -1) {
+        return false;
+    }
+#endif
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
 
 /// Long enough for any other save to finish, short enough that a stuck
 /// program does not hang the editor.
@@ -72,6 +145,17 @@ void UserPresetsFile::noteTaken(const PresetRecord& asRead, const PresetRecord& 
     }
 }
 
+void UserPresetsFile::noteRead(const std::string* bytes) {
+    known = bytes ? std::optional<std::string>(*bytes) : std::nullopt;
+}
+
+bool UserPresetsFile::hasChangedOnDisk() const {
+    // A file that cannot be read has nothing newer to show: the banks keep
+    // what they hold, and a save says why it fails.
+    PresetFileContents now;
+    return PresetFileReadFrom(file, &now) && (!known || now.bytes != *known);
+}
+
 juce::Result UserPresetsFile::save(const std::vector<const PresetRecord*>& own, juce::File* keptCopy) {
     juce::Result folder = file.getParentDirectory().createDirectory();
     if (folder.failed()) {
@@ -86,77 +170,115 @@ juce::Result UserPresetsFile::save(const std::vector<const PresetRecord*>& own, 
     if (!PresetFileReadFrom(file, &now)) {
         return juce::Result::fail("the presets file could not be read: " + now.error);
     }
+    const bool changedElsewhere = !known || *known != now.bytes;
 
     // Each record taken stands for one record of the file, duplicates
-    // included; the notes before that record go with it.
-    std::vector<bool> matched(taken.size(), false);
-    std::vector<std::string> notesOfTaken(taken.size());
-    std::vector<std::pair<const PresetRecord*, const std::string*>> kept;
-    size_t k = 0;
-    for (const PresetRecord* record = now.records.head; record; record = record->next, ++k) {
-        const auto standsFor = [&](size_t i) {
-            return !matched[i] &&
-                   (samePreset(*record, *taken[i].asRead) || samePreset(*record, *taken[i].asTaken));
-        };
-        size_t i = 0;
-        while (i < taken.size() && !standsFor(i)) {
-            ++i;
-        }
-        if (i < taken.size()) {
-            matched[i] = true;
-            notesOfTaken[i] = now.notesBefore[k];
-        } else {
-            kept.emplace_back(record, &now.notesBefore[k]);
-        }
+    // included: the same preset, or failing that one of the same name and
+    // plug, which another program changed since.
+    std::vector<const PresetRecord*> records;
+    for (const PresetRecord* record = now.records.head; record; record = record->next) {
+        records.push_back(record);
     }
-
-    // A preset written as it was taken keeps its notes; failing that, one of
-    // the same name and plug (its values saved anew). The notes of presets
-    // renamed or deleted since go to the head of the file.
-    std::vector<const std::string*> notesOfOwn(own.size(), nullptr);
-    std::vector<bool> placed(taken.size(), false);
-    const auto place = [&](auto&& same) {
-        for (size_t o = 0; o < own.size(); ++o) {
-            for (size_t i = 0; i < taken.size() && !notesOfOwn[o]; ++i) {
-                if (!placed[i] && same(*own[o], *taken[i].asTaken)) {
-                    placed[i] = true;
-                    notesOfOwn[o] = &notesOfTaken[i];
+    std::vector<size_t> fileOf(taken.size(), kNone);
+    std::vector<bool> asItWas(taken.size(), false);
+    std::vector<bool> claimed(records.size(), false);
+    const auto claim = [&](auto&& same, bool exact) {
+        for (size_t k = 0; k < records.size(); ++k) {
+            for (size_t i = 0; i < taken.size() && !claimed[k]; ++i) {
+                if (fileOf[i] == kNone &&
+                    (same(*records[k], *taken[i].asRead) || same(*records[k], *taken[i].asTaken))) {
+                    fileOf[i] = k;
+                    asItWas[i] = exact;
+                    claimed[k] = true;
                 }
             }
         }
     };
-    place(samePreset);
-    place(sameName);
-    std::string head;
+    claim(samePreset, true);
+    claim(sameName, false);
+
+    // Each of the banks' presets comes from a record taken when it is that
+    // record unchanged, or failing that one of its name and plug.
+    std::vector<size_t> origin(own.size(), kNone);
+    std::vector<bool> unchanged(own.size(), false);
+    std::vector<bool> placed(taken.size(), false);
+    const auto place = [&](auto&& same, bool asTaken) {
+        for (size_t o = 0; o < own.size(); ++o) {
+            for (size_t i = 0; i < taken.size() && origin[o] == kNone; ++i) {
+                if (!placed[i] && same(*own[o], *taken[i].asTaken)) {
+                    placed[i] = true;
+                    origin[o] = i;
+                    unchanged[o] = asTaken;
+                }
+            }
+        }
+    };
+    place(samePreset, true);
+    place(sameName, false);
+
+    FileText text(now);
+    std::vector<bool> written(records.size(), false);
+    const auto writeRecord = [&](size_t k) {
+        text.add(now.notesBefore[k]);
+        text.add(now.recordText[k]);
+        written[k] = true;
+    };
+    // The comments of presets deleted or renamed here; a record changed
+    // elsewhere since stays, with its comments, among the others.
     for (size_t i = 0; i < taken.size(); ++i) {
-        head += placed[i] ? "" : notesOfTaken[i];
+        const size_t k = fileOf[i];
+        if (!placed[i] && asItWas[i]) {
+            text.add(now.notesBefore[k]);
+            written[k] = true;
+        }
+    }
+    std::vector<size_t> ownWritten;
+    std::vector<Taken> stillTaken;
+    bool formatted = true;
+    for (size_t o = 0; o < own.size(); ++o) {
+        const size_t i = origin[o];
+        const size_t k = i == kNone ? kNone : fileOf[i];
+        if (unchanged[o] && k == kNone) {
+            // Deleted or renamed elsewhere: not brought back.
+            stillTaken.push_back({PresetRecordHandle(PresetRecordClone(taken[i].asRead.get())),
+                                  PresetRecordHandle(PresetRecordClone(taken[i].asTaken.get()))});
+            continue;
+        }
+        if (unchanged[o]) {
+            writeRecord(k);
+        } else {
+            if (k != kNone) {
+                text.add(now.notesBefore[k]);
+                written[k] = true;
+            }
+            formatted = text.addRecord(*own[o]) && formatted;
+        }
+        ownWritten.push_back(o);
+    }
+    size_t numKept = 0;
+    for (size_t k = 0; k < records.size(); ++k) {
+        if (!written[k]) {
+            writeRecord(k);
+            ++numKept;
+        }
+    }
+    text.add(now.notesAtEnd);
+    text.add(now.unreadTail);
+    if (!formatted) {
+        return juce::Result::fail("a preset could not be written");
     }
 
-    const auto writeAll = [&](std::FILE* f) {
-        const auto writeText = [f](const std::string& text) {
-            return std::fwrite(text.data(), 1, text.size(), f) == text.size();
-        };
-        bool written = writeText(head);
-        for (size_t o = 0; o < own.size() && written; ++o) {
-            written = (!notesOfOwn[o] || writeText(*notesOfOwn[o])) && PresetFileWrite(f, own[o]);
-        }
-        for (const auto& [record, notes] : kept) {
-            written = written && writeText(*notes) && PresetFileWrite(f, record);
-        }
-        return written && writeText(now.notesAtEnd) && writeText(now.unreadTail);
-    };
-
+    const auto write = [&](std::FILE* f) { return writeBytes(f, text.bytes()); };
     std::vector<Taken> asWritten;
-    const int ownCount = static_cast<int>(own.size());
-    const auto readBack = [&](const juce::File& written) {
+    const auto readBack = [&](const juce::File& writtenFile) {
         PresetFileContents back;
-        const int expected = ownCount + static_cast<int>(kept.size());
-        if (!PresetFileReadFrom(written, &back) || PresetRecordListCount(&back.records) < expected) {
+        const int expected = static_cast<int>(ownWritten.size() + numKept);
+        if (!PresetFileReadFrom(writtenFile, &back) || PresetRecordListCount(&back.records) < expected) {
             return juce::Result::fail("the written file did not read back");
         }
-        for (int i = 0; i < ownCount; ++i) {
+        for (const size_t o : ownWritten) {
             PresetRecordHandle record(popFront(&back.records));
-            PresetRecordHandle copy(PresetRecordClone(record.get()));
+            PresetRecordHandle copy(PresetRecordClone(own[o]));
             if (copy) {
                 asWritten.push_back({std::move(record), std::move(copy)});
             }
@@ -164,9 +286,17 @@ juce::Result UserPresetsFile::save(const std::vector<const PresetRecord*>& own, 
         return juce::Result::ok();
     };
 
-    juce::Result result = PresetFileReplace(file, writeAll, readBack, keptCopy);
+    juce::Result result = PresetFileReplace(file, write, readBack, keptCopy);
     if (result.wasOk()) {
+        for (Taken& t : stillTaken) {
+            if (t.asRead && t.asTaken) {
+                asWritten.push_back(std::move(t));
+            }
+        }
         taken = std::move(asWritten);
+        // Merged with what another program saved, the file holds what the
+        // banks do not: they read it again before the user sees them.
+        known = changedElsewhere ? std::nullopt : std::optional<std::string>(text.bytes());
     }
     return result;
 }

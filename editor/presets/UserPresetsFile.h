@@ -3,18 +3,25 @@
 /// the records that this instance's banks took from it, as the file held them
 /// (before any legacy conversion), so that a save can tell them from what
 /// else the file holds: presets of plugs that no bank takes, presets that
-/// another process saved since this instance read the file, and whatever
-/// follows a syntax error. A save writes the banks' presets in place of what
-/// was taken and keeps all the rest.
+/// another instance or another program saved since this instance read the
+/// file, and whatever follows a syntax error.
 ///
-/// The file as a save writes it: this instance's presets, then the others
-/// in file order, then the part after a syntax error byte for byte (with LF
-/// line breaks). Comment and blank lines are kept too, each run with the
-/// preset whose header follows it: before a preset of another kind as it
-/// stood, before one of this instance's presets when that one is written
-/// as it was taken or under the same name and plug. The runs of presets
-/// renamed or deleted since are written at the head of the file. Those among
-/// a preset's values come out below them, before the next header.
+/// A save changes only what this instance changed. Of its presets it writes
+/// anew only those added or changed since it read the file; one that it holds
+/// as it took it is written back as the file holds it now, byte for byte, or
+/// not at all when the file no longer holds it (deleted or renamed elsewhere)
+/// and holds in its place, under the same name, the one changed elsewhere.
+/// A preset changed both here and elsewhere is written once, as changed here.
+/// Everything else is written back byte for byte: the other records in file
+/// order, the comment and blank lines, the part after a syntax error, a byte
+/// order mark at the start. New text takes the file's line breaks (the
+/// system's for a new file).
+///
+/// The file as a save writes it: the comment and blank lines of presets
+/// renamed or deleted here, this instance's presets, each after the comment
+/// and blank lines above it (kept while it is written as it stood or under
+/// the same name and plug), then the others in file order, then the part
+/// after a syntax error.
 ///
 /// Saves are serialised across instances and processes by a lock named after
 /// the file; the file is replaced in one step, so a reader never sees half of
@@ -24,6 +31,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 class UserPresetsFile {
@@ -35,21 +44,25 @@ public:
 
     /// Before the file is read again: nothing is taken.
     void forgetTaken();
+    /// The banks now hold what the file held as these bytes; null when it
+    /// could not be read.
+    void noteRead(const std::string* bytes);
     /// A bank took the record read as `asRead`, in the form `asTaken` (the
     /// same, or its conversion from a legacy plug, which another instance may
     /// have saved in its place since). When it cannot be kept for want of
     /// memory, the next save keeps the record as one this instance did not
     /// take: it may then appear twice, but it is not lost.
     void noteTaken(const PresetRecord& asRead, const PresetRecord& asTaken);
+    /// The file on disk can be read and is no longer what the banks hold:
+    /// another program saved it since it was read, or a save here had to
+    /// merge its changes.
+    bool hasChangedOnDisk() const;
 
-    /// Writes the file anew, as above: first `own` (the banks' user presets),
-    /// then, in file order, every record that the file holds now and that
-    /// this instance did not take, then the part after a syntax error as it
-    /// stands. Afterwards the records taken are `own` as the file now holds
-    /// them. On failure the file and what was taken are as they were, and the
-    /// result gives the reason; unless the system removed the file while it
-    /// replaced it, and the new file stays only as `*keptCopy` (see
-    /// `PresetFileReplace`).
+    /// Writes the file anew, as above, from `own` (the banks' user presets).
+    /// Afterwards the records taken are `own` as the file now holds them. On
+    /// failure the file and what was taken are as they were, and the result
+    /// gives the reason; unless the system removed the file while it replaced
+    /// it, and the new file stays only as `*keptCopy` (see `PresetFileReplace`).
     juce::Result save(const std::vector<const PresetRecord*>& own, juce::File* keptCopy = nullptr);
 
 private:
@@ -61,6 +74,8 @@ private:
 
     const juce::File file;
     std::vector<Taken> taken;
+    /// The file's bytes as the banks hold them; none when they may not.
+    std::optional<std::string> known;
     juce::InterProcessLock lock;
 
     JUCE_DECLARE_NON_COPYABLE(UserPresetsFile)

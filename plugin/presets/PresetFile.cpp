@@ -9,6 +9,8 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -16,14 +18,8 @@ constexpr char kHeaderWord[] = "preset";
 constexpr int32_t kValuesPerRow = 6;
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
-/// Bytes of a read, its terminator included. The longest header the writer
-/// makes, a quoted name and plug of the longest kept length with the widest
-/// numbers, fits in one read, so that every header written is read whole.
-constexpr int kLineBytes = 1024;
-constexpr size_t kLongestHeader =
-    sizeof "preset name = \"\", plug = \"\", version = -2147483648, numparam = 4096\n" +
-    2 * kPresetTextMaxBytes;
-static_assert(kLongestHeader < kLineBytes);
+/// Bytes of one read of a line; a longer line takes several.
+constexpr int kChunkBytes = 1024;
 
 bool IsControl(unsigned char c) {
     return c < 0x20 || c == 0x7F;
@@ -76,46 +72,53 @@ bool Fail(char* errorText, const char* format, ...) {
     return false;
 }
 
-/// The file's lines, as pieces of at most kLineBytes - 1 bytes, counted from 1.
+/// The file's lines, each read whole, counted from 1.
 class LineReader {
 public:
     explicit LineReader(std::FILE* file) : file_(file) {}
 
     bool Next() {
-        if (!std::fgets(buf_, kLineBytes, file_)) {
+        start_ = std::ftell(file_);
+        line_.clear();
+        char chunk[kChunkBytes];
+        bool read = false;
+        while (std::fgets(chunk, kChunkBytes, file_)) {
+            read = true;
+            line_ += chunk;
+            if (!line_.empty() && line_.back() == '\n') {
+                break;
+            }
+        }
+        if (!read) {
             return false;
         }
         ++number_;
-        text_ = buf_;
-        const bool startsWithMark = number_ == 1 && std::strncmp(buf_, kByteOrderMark, 3) == 0;
+        text_ = line_.c_str();
+        const bool startsWithMark = number_ == 1 && line_.starts_with(kByteOrderMark);
         if (startsWithMark) {
-            text_ += 3;
+            text_ += std::strlen(kByteOrderMark);
+            start_ += static_cast<long>(std::strlen(kByteOrderMark));
         }
         return true;
     }
+    /// The line, its break included, without a byte order mark.
     const char* Text() const { return text_; }
     int Number() const { return number_; }
+    /// Where the line's text begins in the file.
+    long Start() const { return start_; }
 
 private:
     std::FILE* file_;
-    char buf_[kLineBytes] = {};
-    const char* text_ = buf_;
+    std::string line_;
+    const char* text_ = "";
     int number_ = 0;
+    long start_ = 0;
 };
 
-/// A value of a header, copied out of its line.
-struct HeaderText {
-    char text[kLineBytes] = {};
-
-    void Assign(const char* begin, size_t length) {
-        std::memcpy(text, begin, length);
-        text[length] = '\0';
-    }
-};
-
+/// The values of a header, copied out of its line.
 struct Header {
-    HeaderText name;
-    HeaderText plug;
+    std::string name;
+    std::string plug;
     int32_t version = 0;
     int32_t numparam = 0;
 };
@@ -154,9 +157,9 @@ bool ReadHeader(TextScanner* scanner, const char* cursor, int line, Header* head
         }
 
         if (std::strcmp(key, "name") == 0) {
-            header->name.Assign(value, length);
+            header->name.assign(value, length);
         } else if (std::strcmp(key, "plug") == 0) {
-            header->plug.Assign(value, length);
+            header->plug.assign(value, length);
         } else if (std::strcmp(key, "version") == 0) {
             header->version = ReadInt(value, length);
         } else if (std::strcmp(key, "numparam") == 0) {
@@ -165,32 +168,49 @@ bool ReadHeader(TextScanner* scanner, const char* cursor, int line, Header* head
     }
 }
 
-/// True for a record's header line: no comment, and "preset" its first word.
-/// Then `cursor` is left after that word.
-bool IsHeader(TextScanner* scanner, const char** cursor) {
-    return **cursor != ';' && std::strcmp(TextScannerWord(scanner, cursor), kHeaderWord) == 0;
+bool IsBlank(const char* line) {
+    TextScannerSkipWhite(&line);
+    return *line == '\0';
 }
 
 /// Fills the record's values from the lines that follow its header: numbers
 /// one after another, a line left at the first character that cannot start
-/// one, the rest of the last line ignored. A header where values are due ends
-/// the record as incomplete: it begins the next record, which must not lend
-/// the short one its values.
+/// one. Where values are due, a line that is no value line ends the record as
+/// incomplete: a header, even a damaged one, must not lend the short record
+/// the values of the next. A header turned into a comment is read past, but
+/// its record's values then leave numbers over on the line that completes the
+/// short one. Without a comment in between, the rest of that line is ignored.
 bool ReadValues(TextScanner* scanner, LineReader* lines, PresetRecord* record, char* errorText) {
     int32_t stored = 0;
+    bool pastComment = false;
+    const auto incomplete = [&](int32_t count) {
+        return Fail(errorText, "incomplete preset (%d of %d values), line %d", static_cast<int>(count),
+                    static_cast<int>(record->numparam), lines->Number());
+    };
     while (stored < record->numparam) {
         if (!lines->Next()) {
             return Fail(errorText, "unexpected EOF, line %d", lines->Number());
         }
         const char* cursor = lines->Text();
-        const char* word = cursor;
-        if (IsHeader(scanner, &word)) {
-            return Fail(errorText, "incomplete preset (%d of %d values), line %d", static_cast<int>(stored),
-                        static_cast<int>(record->numparam), lines->Number());
+        if (*cursor == ';') {
+            pastComment = true;
+            continue;
         }
+        if (IsBlank(cursor)) {
+            continue;
+        }
+        const char* probe = cursor;
+        if (!TextScannerNumber(scanner, &probe, nullptr)) {
+            return incomplete(stored);
+        }
+        const int32_t storedBefore = stored;
         char* number = nullptr;
         while (stored < record->numparam && TextScannerNumber(scanner, &cursor, &number)) {
             record->values[stored++] = StoredValue(NumberTextParse(number));
+        }
+        const bool leftOver = stored == record->numparam && TextScannerNumber(scanner, &cursor, nullptr);
+        if (pastComment && leftOver) {
+            return incomplete(storedBefore);
         }
     }
     return true;
@@ -229,8 +249,8 @@ void PresetFileTextAsWritten(const char* text, char* out, size_t outSize) {
     out[length] = '\0';
 }
 
-bool PresetFileWrite(std::FILE* file, const PresetRecord* record) {
-    const bool writable = file && record && record->numparam >= 0 && record->numparam <= kPresetMaxValues &&
+bool PresetFileFormat(const PresetRecord* record, std::string* out) {
+    const bool writable = record && record->numparam >= 0 && record->numparam <= kPresetMaxValues &&
                           (record->numparam == 0 || record->values);
     if (!writable) {
         return false;
@@ -239,35 +259,61 @@ bool PresetFileWrite(std::FILE* file, const PresetRecord* record) {
     char plug[kPresetTextMaxBytes + 3];
     PresetFileTextAsWritten(record->name, name, sizeof name);
     PlugAsWritten(record->plug, plug, sizeof plug);
-    if (std::fprintf(file, "preset name = \"%s\", plug = %s, version = %d, numparam = %d\n", name, plug,
-                     static_cast<int>(record->version), static_cast<int>(record->numparam)) < 0) {
-        return false;
-    }
+    char header[sizeof "preset name = \"\", plug = , version = -2147483648, numparam = 4096\n" + sizeof name +
+                sizeof plug];
+    std::snprintf(header, sizeof header, "preset name = \"%s\", plug = %s, version = %d, numparam = %d\n",
+                  name, plug, static_cast<int>(record->version), static_cast<int>(record->numparam));
+    out->append(header);
     for (int32_t i = 0; i < record->numparam; ++i) {
         char number[32];
         NumberTextFormat(number, sizeof number, WrittenValue(record->values[i]), 6, NumberStyle::kGeneral);
         const bool endsRow = i % kValuesPerRow == kValuesPerRow - 1 || i == record->numparam - 1;
-        if (std::fputs(number, file) < 0 || std::fputc(endsRow ? '\n' : ' ', file) == EOF) {
-            return false;
-        }
+        out->append(number);
+        out->push_back(endsRow ? '\n' : ' ');
     }
-    return std::fflush(file) == 0 && !std::ferror(file);
+    return true;
+}
+
+bool PresetFileWrite(std::FILE* file, const PresetRecord* record) {
+    std::string text;
+    if (!file || !PresetFileFormat(record, &text)) {
+        return false;
+    }
+    return std::fputs(text.c_str(), file) >= 0 && std::fflush(file) == 0 && !std::ferror(file);
 }
 
 bool PresetFileRead(std::FILE* file, PresetRecordList* out, char* errorText) {
-    return PresetFileRead(file, out, errorText, nullptr);
+    return PresetFileRead(file, out, errorText, static_cast<PresetFileLayout*>(nullptr));
 }
 
 bool PresetFileRead(std::FILE* file, PresetRecordList* out, char* errorText, long* completeEnd) {
+    PresetFileLayout layout;
+    const bool complete = PresetFileRead(file, out, errorText, &layout);
+    if (completeEnd) {
+        *completeEnd = layout.completeEnd;
+    }
+    return complete;
+}
+
+bool PresetFileRead(std::FILE* file, PresetRecordList* out, char* errorText, PresetFileLayout* layout) {
     if (errorText) {
         errorText[0] = '\0';
     }
-    if (completeEnd) {
-        *completeEnd = std::ftell(file);
-    }
+    PresetFileLayout found;
+    found.textBegin = std::ftell(file);
+    found.completeEnd = found.textBegin;
+    const auto give = [&](bool complete) {
+        if (layout) {
+            *layout = std::move(found);
+        }
+        return complete;
+    };
     LineReader lines(file);
     TextScanner scanner;
     while (lines.Next()) {
+        if (lines.Number() == 1) {
+            found.textBegin = found.completeEnd = lines.Start();
+        }
         const char* cursor = lines.Text();
         if (*cursor == ';') {
             continue;
@@ -277,29 +323,29 @@ bool PresetFileRead(std::FILE* file, PresetRecordList* out, char* errorText, lon
             continue;
         }
         if (std::strcmp(word, kHeaderWord) != 0) {
-            return Fail(errorText, "unknown command '%s', line %d", word, lines.Number());
+            return give(Fail(errorText, "unknown command '%s', line %d", word, lines.Number()));
         }
 
+        const long begin = lines.Start();
         Header header;
         if (!ReadHeader(&scanner, cursor, lines.Number(), &header, errorText)) {
-            return false;
+            return give(false);
         }
         if (header.numparam < 0 || header.numparam > kPresetMaxValues) {
-            return Fail(errorText, "bad numparam %d, line %d", static_cast<int>(header.numparam),
-                        lines.Number());
+            return give(Fail(errorText, "bad numparam %d, line %d", static_cast<int>(header.numparam),
+                             lines.Number()));
         }
         PresetRecordHandle record(
-            PresetRecordCreate(header.name.text, header.plug.text, header.version, header.numparam));
+            PresetRecordCreate(header.name.c_str(), header.plug.c_str(), header.version, header.numparam));
         if (!record) {
-            return Fail(errorText, "out of memory, line %d", lines.Number());
+            return give(Fail(errorText, "out of memory, line %d", lines.Number()));
         }
         if (!ReadValues(&scanner, &lines, record.get(), errorText)) {
-            return false;
+            return give(false);
         }
         RecordListAppend(out, record.release());
-        if (completeEnd) {
-            *completeEnd = std::ftell(file);
-        }
+        found.completeEnd = std::ftell(file);
+        found.records.push_back({begin, found.completeEnd});
     }
-    return true;
+    return give(true);
 }

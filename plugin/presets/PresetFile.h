@@ -21,6 +21,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 /// Bytes of the reader's error text, its terminator included.
 inline constexpr size_t kPresetErrorTextSize = 256;
@@ -43,6 +45,27 @@ void PresetFileTextAsWritten(const char* text, char* out, size_t outSize);
 /// outside 0 .. kPresetMaxValues (nothing is written then). The caller must
 /// still check that closing the file succeeds.
 bool PresetFileWrite(std::FILE* file, const PresetRecord* record);
+/// The same record as text with LF line breaks, appended to `out`. False, with
+/// nothing appended, where `PresetFileWrite` would write nothing.
+bool PresetFileFormat(const PresetRecord* record, std::string* out);
+
+/// Where a record lies in the file: from the start of its header line to the
+/// end of the line that completed it, that line's break included. Positions
+/// are as `std::ftell` gives them.
+struct PresetFileSpan {
+    long begin = 0;
+    long end = 0;
+};
+
+/// Where a read found what it took, in `std::ftell` positions. After a
+/// syntax error, what the file holds from `completeEnd` on is the part that
+/// the read could not take. A file opened in binary mode ("rb") reads the
+/// same records as in text mode, and its positions are byte offsets.
+struct PresetFileLayout {
+    long textBegin = 0;                  ///< where the read began, after a byte order mark there
+    long completeEnd = 0;                ///< just after the last complete record; `textBegin` without one
+    std::vector<PresetFileSpan> records; ///< one for each record appended, in order
+};
 
 /// Reads records from the current position to the end of the file and
 /// appends each complete one to `out`. True when the whole file was read.
@@ -56,18 +79,24 @@ bool PresetFileWrite(std::FILE* file, const PresetRecord* record);
 ///     "out of memory, line %d"          the record could not be made
 ///     "unexpected EOF, line %d"         the file ended inside a record's values
 ///     "incomplete preset (%d of %d values), line %d"
-///                                       a header where a record's values were
-///                                       due: the line of that header
-/// Lines count from 1; a line longer than 1023 bytes is read in pieces, each
-/// counted as a line of its own. The records read before an error stay in
-/// `out`; the incomplete one is freed. Values beyond the float range are
-/// kept as the largest float of their sign. A UTF-8 byte order mark at the
-/// start of the file is skipped.
+///                                       a record that ends short of its values
+///                                       (the count before that line), at a
+///                                       line that shows it:
+///         - where values are due, a line that is no value line (one that
+///           starts with a number), comment or blank line: another header,
+///           or one damaged so that it no longer reads as one;
+///         - after the record's values ran past a comment line, numbers left
+///           over on the line that completes it: the values of a record whose
+///           header was turned into a comment.
+/// Otherwise a value line is left at the first character that cannot start a
+/// number, and the rest of the line that completes a record is ignored.
+/// Lines of any length are read whole and count from 1 as the file's lines.
+/// The records read before an error stay in `out`; the incomplete one is
+/// freed. Values beyond the float range are kept as the largest float of
+/// their sign. A UTF-8 byte order mark at the start of the file is read as
+/// nothing.
 bool PresetFileRead(std::FILE* file, PresetRecordList* out, char* errorText);
-/// As above, and writes to `*completeEnd` (when not null) the file position,
-/// as `std::ftell` gives it, just after the last complete record, or where the
-/// read began when it completed none. After a syntax error, what the file
-/// holds from there on is the part that the read could not take. A file opened
-/// in binary mode ("rb") reads the same records as in text mode, and its
-/// positions are byte offsets.
+/// As above, and writes to `*layout` (when not null) where the records lie.
+bool PresetFileRead(std::FILE* file, PresetRecordList* out, char* errorText, PresetFileLayout* layout);
+/// As above, with only the layout's `completeEnd` (when not null).
 bool PresetFileRead(std::FILE* file, PresetRecordList* out, char* errorText, long* completeEnd);

@@ -237,6 +237,11 @@ TEST(PresetFile, TheReaderTakesCommentsBlanksHeadersAndTheirValues) {
          true,
          "",
          {VinylClean()}},
+        {"a comment among the values",
+         Header("Vinyl Clean") + "1 0 1 6 1 1\n; the rest\n24 0 9 0 0\n",
+         true,
+         "",
+         {VinylClean()}},
         {"a character that cannot start a number ends a value line",
          Header("Vinyl Clean") + "1 0 1 6 1 1 x 99\n24 0 9 0 0\n",
          true,
@@ -298,6 +303,23 @@ TEST(PresetFile, TheReaderStopsAtTheFirstErrorAndKeepsTheRecordsBeforeIt) {
          false,
          "incomplete preset (6 of 11 values), line 7",
          {VinylClean()}},
+        // A short record must not take the values of the next through its
+        // damaged header.
+        {"a record short of values before a header with a capital",
+         kVinylCleanText + Header("Short") + "1 0 1 6 1 1\nP" + Header("Next").substr(1) + kValues,
+         false,
+         "incomplete preset (6 of 11 values), line 6",
+         {VinylClean()}},
+        {"a record short of values before a header cut at its start",
+         kVinylCleanText + Header("Short") + "1 0 1 6 1 1\n" + Header("Next").substr(7) + kValues,
+         false,
+         "incomplete preset (6 of 11 values), line 6",
+         {VinylClean()}},
+        {"a record short of values before a header turned into a comment",
+         kVinylCleanText + Header("Short") + "1 0 1 6 1 1\n;" + Header("Next") + kValues,
+         false,
+         "incomplete preset (6 of 11 values), line 7",
+         {VinylClean()}},
         {"a count larger than the values before the next record",
          "preset name = \"Long\", numparam = 22\n" + kValues + kVinylCleanText,
          false,
@@ -339,6 +361,7 @@ TEST(PresetFile, TheReaderTellsWhereThePartItCouldNotTakeBegins) {
         {"a record short of values", kVinylCleanText, Header("Clicks") + "1 0 1\n" + kVinylCleanText},
         {"nothing readable", "", "junk\n" + kVinylCleanText},
         {"CR LF lines", "preset name = \"x\"\r\n", "junk\r\n"},
+        {"a byte order mark before the damage", "\xEF\xBB\xBF", "junk\n"},
     };
     for (const Case& c : cases) {
         presettest::ScratchFile file;
@@ -384,13 +407,15 @@ TEST(PresetFile, AFileInAFolderNamedInAnyScriptHasTheSystemsLineEndsAndReadsBack
     EXPECT_EQ(read.presets, presets);
 }
 
-TEST(PresetFile, ALineLongerThanTheReadsIsReadInPiecesCountedAsLines) {
+TEST(PresetFile, LinesOfAnyLengthAreReadWholeAndCountedAsTheFilesLines) {
     // Only a file from elsewhere has one: the writer never makes a line this long.
-    const std::string longComment = ";" + std::string(1100, 'c') + "\n";
-    const auto read = ReadText(longComment + kVinylCleanText);
+    const std::string longComment = ";" + std::string(5000, 'c') + "\n";
+    const std::string longName(3000, 'n');
+    const auto read = ReadText(longComment + kVinylCleanText + "preset name = \"" + longName + "\"\n" +
+                               longComment + "junk\n");
     EXPECT_FALSE(read.complete);
-    EXPECT_EQ(read.error, "unknown command '" + std::string(78, 'c') + "', line 2");
-    EXPECT_TRUE(read.presets.empty());
+    EXPECT_EQ(read.error, "unknown command 'junk', line 7");
+    EXPECT_EQ(read.presets, (std::vector<Preset>{VinylClean(), {longName, "", 0, {}}}));
 }
 
 TEST(PresetFile, TheWrittenFormOfATextIsCutToTheBufferToo) {
