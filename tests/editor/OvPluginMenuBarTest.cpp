@@ -265,6 +265,15 @@ TEST_F(OvPluginMenuBarTest, ThePresetMenuListsThePresetsAndTicksTheCurrentOneUnl
     EXPECT_FALSE(saved.contains("1 0 1 6 2 0")) << "the new values replaced the old";
 }
 
+TEST_F(OvPluginMenuBarTest, ThePresetMenuShowsWhatAnotherProgramSavedSince) {
+    writeUserPresets(kMinePreset);
+    open();
+    writeUserPresets(kMinePreset + presets::Header("Theirs") +
+                     presets::kClicksRows); // no message reaches this one
+    ClickAndPress(button(Bar::kPresetMenu), {juce::KeyPress::escapeKey});
+    EXPECT_EQ(userNames(), (std::vector<std::string>{"Mine", "Theirs"}));
+}
+
 TEST_F(OvPluginMenuBarTest, WithoutUserPresetsTheUserMenuIsEmptyAndTheManagerDisabled) {
     open();
     const std::vector<MenuLine> lines = Lines(bar().makePresetMenu());

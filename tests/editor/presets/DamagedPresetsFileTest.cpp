@@ -44,6 +44,28 @@ const Damaged kDamaged[] = {
      5,
      {"Mine"}},
     {"damage before any preset", "", "junk\n" + Header("After") + kClicksRows, 1, {}},
+    // A short preset ends where its damaged header is, not with the next one's values.
+    {"a preset short of values before a header with a capital",
+     Header("Mine") + kClicksRows,
+     Header("Short") + "1 0 1 6 1 1\nP" + Header("Next").substr(1) + kClicksRows,
+     6,
+     {"Mine"}},
+    {"a preset short of values before a header cut at its start",
+     Header("Mine") + kClicksRows,
+     Header("Short") + "1 0 1 6 1 1\n" + Header("Next").substr(7) + kClicksRows,
+     6,
+     {"Mine"}},
+    {"a preset short of values before a header turned into a comment",
+     Header("Mine") + kClicksRows,
+     Header("Short") + "1 0 1 6 1 1\n; " + Header("Next") + kClicksRows,
+     7,
+     {"Mine"}},
+    {"a byte order mark before the damage", "\xEF\xBB\xBF", "junk\n" + Header("After") + kClicksRows, 1, {}},
+    {"a comment longer than any line the writer makes, then damage",
+     ";" + std::string(2000, 'c') + "\n" + Header("Mine") + kClicksRows,
+     "junk\n",
+     5,
+     {"Mine"}},
 };
 
 const std::string kNewRows = kVinylCleanRows; // Save As of the active set, factory preset 0

@@ -183,6 +183,79 @@ TEST_F(OvPluginPresetMgrTest, ASavedPresetAppearsInEveryOtherInstanceWhichReload
     EXPECT_EQ(saver.userNames(), (std::vector<std::string>{"First", "Second", "Third"}));
 }
 
+// What the file holds as a hand or another program wrote it stays as it is,
+// unless the user changed that preset here.
+TEST_F(OvPluginPresetMgrTest, ASaveWritesAnewOnlyThePresetsChangedHereAndTheRestByteForByte) {
+    const std::string odd =
+        "preset name = \"Odd\", plug = Pellago 6, version = 604, numparam = 11, bank = 7, "
+        "category = Vinyl\n1 0 1 6 1 1 first row\n24 0 9 0 0 ; and the rest\n";
+    const std::string longName = Header(std::string(300, 'L')) + kClicksRows;
+    const std::string tabAndQuote =
+        "preset name = Tab\tand\"quote, plug = Pellago 6, numparam = 11\n" + kClicksRows;
+    const std::string theirs =
+        "preset name = \"Theirs\", plug = Other Plug, version = 3, numparam = 3, bank = 7\n"
+        "1234567 0.123456789 -0 ; three\n";
+    const auto withBreaks = [](const std::string& text, const std::string& lineBreak) {
+        std::string out;
+        for (const char c : text) {
+            out += c == '\n' ? lineBreak : std::string(1, c);
+        }
+        return out;
+    };
+    for (const std::string lineBreak : {"\n", "\r\n"}) {
+        SCOPED_TRACE(lineBreak.size() == 1 ? "LF" : "CR LF");
+        const auto lines = [&](const std::string& text) { return withBreaks(text, lineBreak); };
+        const std::string own = lines(odd + longName + tabAndQuote);
+        writePresets(own + lines(theirs));
+        Instance in = Open();
+        ASSERT_EQ(in.userNames(),
+                  (std::vector<std::string>{"Odd", std::string(300, 'L'), "Tab\tand\"quote"}));
+
+        ASSERT_TRUE(in.mgr->saveAsUserPreset("New"));
+        const std::string added = lines(Header("New") + kVinylCleanRows);
+        EXPECT_EQ(presetsText(), own + added + lines(theirs));
+
+        in.mgr->selectPreset(kNumFactory);
+        in.processor->setParamValue(kPelClickThresh, 11.0f);
+        ASSERT_TRUE(in.mgr->saveCurrentUserPreset());
+        EXPECT_EQ(presetsText(),
+                  lines(Header("Odd") + "1 0 1 11 1 1\n24 0 9 0 0\n" + longName + tabAndQuote) + added +
+                      lines(theirs));
+    }
+}
+
+// Another host, or a host that runs each plug-in in a process of its own,
+// saved the file since this instance read it; no change message reached it.
+TEST_F(OvPluginPresetMgrTest, ASaveKeepsWhatAnotherHostDeletedRenamedOrChanged) {
+    writePresets(Header("Gone") + kClicksRows + Header("Old name") + kClicksRows + Header("Changed") +
+                 kClicksRows + Header("Both") + kClicksRows);
+    Instance here = Open();
+    Instance there = Open();
+    ASSERT_TRUE(there.mgr->changeUserPresets([&] {
+        juce::Array<PresetRecord*> edited;
+        ASSERT_TRUE(there.bank->copyUserPresets(edited));
+        PresetRecordFree(edited.removeAndReturn(0));
+        PresetRecordSetName(edited[0], "New name");
+        edited[1]->values[kPelClickThresh] = 8.0f;
+        edited[2]->values[kPelClickThresh] = 8.0f;
+        there.bank->setUserPresets(edited);
+    }));
+    const std::string changedThere = "1 0 1 8 1 0\n24 0 9 0 0\n";
+
+    here.mgr->selectPreset(kNumFactory + 3);
+    here.processor->setParamValue(kPelClickThresh, 9.0f);
+    ASSERT_TRUE(here.mgr->saveCurrentUserPreset());
+    EXPECT_EQ(presetsText(), Header("Changed") + changedThere + Header("Both") + "1 0 1 9 1 0\n24 0 9 0 0\n" +
+                                 Header("New name") + kClicksRows)
+        << "nothing deleted or renamed there comes back, nothing is doubled, and the later change wins";
+
+    ASSERT_TRUE(here.mgr->reloadUserPresetsIfChanged());
+    EXPECT_EQ(here.userNames(), (std::vector<std::string>{"Changed", "Both", "New name"}));
+    const std::string now = presetsText();
+    ASSERT_TRUE(here.mgr->saveAsUserPreset("Added"));
+    EXPECT_EQ(presetsText(), now + Header("Added") + "1 0 1 9 1 0\n24 0 9 0 0\n");
+}
+
 TEST_F(OvPluginPresetMgrTest, ImportAddsThePresetsOfTheProductAndOfItsPredecessorsAndSavesThem) {
     const std::string imported = Header("Old", "Pellago", 4) + "1 1 0 7\n" +
                                  Header("Older", "Kavelle 6 Click", 10) + "1 0 5 2 0 18 1 6 -3 -6\n" +

@@ -235,6 +235,21 @@ TEST_F(OvPresetMgrTest, ThePresetManagerWindowEditsCopiesThatOkSavesAndCancelDis
     EXPECT_EQ(in.bank->getCurrentIndex(), kNumFactory + 1);
 }
 
+TEST_F(OvPresetMgrTest, ThePresetManagerWindowShowsWhatAnotherProgramSavedSince) {
+    Instance in = Open();
+    ASSERT_TRUE(in.mgr->saveAsUserPreset("One"));
+    writePresets(presetsText() + Header("Theirs") + kClicksRows); // no change message reaches this one
+    std::vector<std::string> shown;
+    modal::WhileModal<PresetMgrWindow>([&shown](PresetMgrWindow& window) {
+        for (const PresetRecord* record : window.getPresets()) {
+            shown.emplace_back(PresetRecordGetName(record));
+        }
+        modal::Press(window, "cancelButton");
+    });
+    EXPECT_TRUE(in.bank->runPresetManager());
+    EXPECT_EQ(shown, (std::vector<std::string>{"One", "Theirs"}));
+}
+
 TEST_F(OvPresetMgrTest, ThePresetManagerWindowEndsUntouchedWhenTheHostClosesTheEditor) {
     auto in = std::make_unique<Instance>(Open());
     ASSERT_TRUE(in->mgr->saveAsUserPreset("One"));

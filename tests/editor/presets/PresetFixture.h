@@ -107,7 +107,12 @@ protected:
         ASSERT_TRUE(presetsFile().getParentDirectory().createDirectory());
         ASSERT_TRUE(presetsFile().replaceWithData(text.data(), text.size()));
     }
-    static std::string presetsText() { return presetsFile().loadFileAsString().toStdString(); }
+    /// The file's bytes as they are on disk.
+    static std::string presetsText() {
+        juce::MemoryBlock bytes;
+        presetsFile().loadFileAsData(bytes);
+        return {static_cast<const char*>(bytes.getData()), bytes.getSize()};
+    }
     /// Lets the framework deliver the change messages posted so far.
     static void deliverChangeMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil(20); }
 };
