@@ -436,7 +436,7 @@ TEST_F(PresetSaveTest, ASaveOrExportLeavesWhatTheUserKeepsUnderTheTemporaryFiles
             SCOPED_TRACE(std::string(t.what) + ", " + n.what);
             writePresets(mine);
             if (t.before) {
-                ASSERT_TRUE(t.file.replaceWithText(t.before));
+                ASSERT_TRUE(t.file.replaceWithText(t.before, false, false, "\n"));
             }
             const juce::File at = t.file.getSiblingFile(t.file.getFileName() + ".tmp");
             n.place(at, another);
