@@ -20,18 +20,6 @@ juce::Colour blend(juce::Colour a, juce::Colour b, float t) {
 
 } // namespace
 
-float meterPosition(float dB) {
-    if (dB <= kMeterScale.front().in) {
-        return kMeterScale.front().out;
-    }
-    if (dB >= kMeterScale.back().in) {
-        return kMeterScale.back().out;
-    }
-    const auto hi = std::find_if(kMeterScale.begin(), kMeterScale.end(), [dB](auto p) { return p.in > dB; });
-    const auto lo = hi - 1;
-    return lo->out + (hi->out - lo->out) * (dB - lo->in) / (hi->in - lo->in);
-}
-
 float meterLevel(float position) {
     if (position <= kMeterScale.front().out) {
         return kMeterScale.front().in;
@@ -53,7 +41,7 @@ juce::Colour meterColour(float dB) {
         return blend(palette::meterYellow, palette::meterAmber,
                      (dB - kYellowFromDb) / (kRedFromDb - kYellowFromDb));
     }
-    const float t = meterPosition(dB) / meterPosition(kYellowFromDb);
+    const float t = meterPosition(kMeterScale, dB) / meterPosition(kMeterScale, kYellowFromDb);
     return blend(palette::meterGreenLow, palette::meterGreenHigh, t);
 }
 

@@ -16,9 +16,7 @@ inline constexpr LookupTable kMeterScale{kMeterDbScale};
 inline constexpr int kMeterImageWidth = kMeters[0].w;
 inline constexpr int kMeterImageHeight = kMeters[0].h;
 
-/// The scale position of a level, 0..1, clamped at the ends.
-float meterPosition(float dB);
-/// The level at a scale position.
+/// The level at a scale position: the inverse of `meterPosition` over `kMeterScale`.
 float meterLevel(float position);
 /// The lit colour at a level (before the bar's rounding across its width).
 juce::Colour meterColour(float dB);

@@ -55,10 +55,10 @@ void drawBitmapText(juce::Graphics& g, const juce::String& text, const Box& box,
 /// one-row peak line, both copied from the image at their own heights.
 void drawMeterBar(juce::Graphics& g, const juce::Image& image, const Box& b, float levelDb, float peakDb) {
     const int length = b.h;
-    const int p = juce::roundToInt(meterPosition(levelDb) * static_cast<float>(length));
+    const int p = juce::roundToInt(meterPosition(kMeterScale, levelDb) * static_cast<float>(length));
     const int imageH = image.getHeight();
     g.drawImage(image, b.x, b.bottom() - p, b.w, p, 0, imageH - p, image.getWidth(), p);
-    const int q = static_cast<int>(meterPosition(peakDb) * static_cast<float>(length));
+    const int q = static_cast<int>(meterPosition(kMeterScale, peakDb) * static_cast<float>(length));
     if (q > 0) {
         g.drawImage(image, b.x, b.bottom() - q, b.w, 1, 0, imageH - q, image.getWidth(), 1);
     }

@@ -8,9 +8,6 @@
 #include "display/MeterScale.h"
 #include "widgets/PiecewiseLinear.h"
 
-#include <algorithm>
-#include <cmath>
-
 struct MeterBarConfig {
     const char* assetName;    ///< the image of a fully lit bar, in the installed "gui" folder
     bool horizontalBar;       ///< fills along the width instead of up the height
@@ -24,10 +21,3 @@ struct MeterBarConfig {
 inline constexpr MeterBarConfig kOutputMeterConfig = {
     kMeterAsset, false, false, true, kMeterDbScale, kMeterDbScaleCount,
 };
-
-/// Where a value sits on a meter's scale, 0 to 1: clamped at both ends, and
-/// a NaN at the bottom.
-inline float meterPosition(LookupTable scale, float value) {
-    const float position = lookupPiecewiseLinear(scale, value);
-    return std::isnan(position) ? 0.0f : std::clamp(position, 0.0f, 1.0f);
-}
