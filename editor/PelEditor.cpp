@@ -68,11 +68,11 @@ const AxisMenu kAxisMenus[] = {
 
 // clang-format off
 const std::array<PelEditor::StripSpec, PelEditor::kNumStrips> PelEditor::kStripSpecs = {{
-    {kEnableSwitchAsset, 1, kSwitchFrames},     // the two enable switches
-    {kBypassSwitchAsset, 1, kSwitchFrames},     // the onset bypass switch
-    {kMonitorSwitchAsset, 1, kSwitchFrames},    // the monitor switch
-    {kHorizLabelsAsset, 1, kHorizLabelFrames},  // the time-axis labels
-    {kVertLabelsAsset, 1, kVertLabelFrames},    // the level-axis labels
+    {kSwitchLookAssets[kEnableLook], 1, kSwitchFrames},  // the two enable switches
+    {kSwitchLookAssets[kBypassLook], 1, kSwitchFrames},  // the onset bypass switch
+    {kSwitchLookAssets[kMonitorLook], 1, kSwitchFrames}, // the monitor switch
+    {kHorizLabelsAsset, 1, kHorizLabelFrames},           // the time-axis labels
+    {kVertLabelsAsset, 1, kVertLabelFrames},             // the level-axis labels
 }};
 
 const std::array<PelEditor::KnobSpec, PelEditor::kNumKnobs> PelEditor::kKnobSpecs = {{
@@ -83,11 +83,13 @@ const std::array<PelEditor::KnobSpec, PelEditor::kNumKnobs> PelEditor::kKnobSpec
     {kPelGain, kGainKnob}, // the monitor's gain while monitoring
 }};
 
+// Each switch's look, its strip here, and its place are the window layout's, in this order.
+static_assert(kSwitchLayout.size() == PelEditor::kNumButtons);
 const std::array<PelEditor::ButtonSpec, PelEditor::kNumButtons> PelEditor::kButtonSpecs = {{
-    {0, kPelClickEnable, true, kClickEnableSwitch},
-    {2, kPelMon, true, kMonitorSwitch},
-    {0, kPelCrackEnable, true, kCrackEnableSwitch},
-    {1, kPelOnsetBypass, true, kOnsetBypassSwitch},
+    {kSwitchLayout[0].look, kPelClickEnable, true, kSwitchLayout[0].box},
+    {kSwitchLayout[1].look, kPelMon, true, kSwitchLayout[1].box},
+    {kSwitchLayout[2].look, kPelCrackEnable, true, kSwitchLayout[2].box},
+    {kSwitchLayout[3].look, kPelOnsetBypass, true, kSwitchLayout[3].box},
 }};
 // clang-format on
 

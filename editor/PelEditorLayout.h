@@ -42,18 +42,30 @@ constexpr Box valueTextBox(const Box& knob) {
 
 // ---- The four switches on the panel -----------------------------------------
 
-/// Their three looks, one strip each: off, off pressed, on, on pressed.
-inline constexpr const char* kEnableSwitchAsset = "Ovrane_STANDARD_enablebutton.png";
-inline constexpr const char* kBypassSwitchAsset = "Ovrane_Bypass_button.png";
-inline constexpr const char* kMonitorSwitchAsset = "Ovrane_Kv_MONITORbutton.png";
+/// Their three looks, one strip each: off, off pressed, on, on pressed. The
+/// editor loads these strips first among its own, in this order.
+enum SwitchLook : int { kEnableLook = 0, kBypassLook = 1, kMonitorLook = 2, kNumSwitchLooks = 3 };
+inline constexpr std::array<const char*, kNumSwitchLooks> kSwitchLookAssets{
+    "Ovrane_STANDARD_enablebutton.png",
+    "Ovrane_Bypass_button.png",
+    "Ovrane_Kv_MONITORbutton.png",
+};
 inline constexpr int kSwitchFrames = 4;
 inline constexpr int kSwitchWidth = 58;
 inline constexpr int kSwitchHeight = 32;
 
-inline constexpr Box kClickEnableSwitch{542, 38, kSwitchWidth, kSwitchHeight};
-inline constexpr Box kMonitorSwitch{599, 132, kSwitchWidth, kSwitchHeight};
-inline constexpr Box kCrackEnableSwitch{542, 158, kSwitchWidth, kSwitchHeight};
-inline constexpr Box kOnsetBypassSwitch{600, 215, kSwitchWidth, kSwitchHeight};
+/// A switch: the look it draws and its place.
+struct SwitchElement {
+    SwitchLook look;
+    Box box;
+};
+
+inline constexpr std::array<SwitchElement, 4> kSwitchLayout{{
+    {kEnableLook, {542, 38, kSwitchWidth, kSwitchHeight}},   // click enable
+    {kMonitorLook, {599, 132, kSwitchWidth, kSwitchHeight}}, // monitor
+    {kEnableLook, {542, 158, kSwitchWidth, kSwitchHeight}},  // crack enable
+    {kBypassLook, {600, 215, kSwitchWidth, kSwitchHeight}},  // onset bypass
+}};
 
 /// Loaded by the editor, drawn by none of its controls: 0 normal, 1 pressed.
 inline constexpr const char* kSelectButtonAsset = "Ovrane_Standards_SelectButton.png";

@@ -28,8 +28,8 @@ Artwork drawArtwork(const Typefaces& faces) {
     add(kVertLabelsAsset, drawVertLabels());
     add(kKnobAsset, drawKnobStrip());
     add(kSelectButtonAsset, drawSelectButtonStrip());
-    for (const auto& s : kSwitchStrips) {
-        add(s.asset, drawSwitchStrip(faces, s.look));
+    for (size_t look = 0; look < kSwitchLookAssets.size(); ++look) {
+        add(kSwitchLookAssets[look], drawSwitchStrip(faces, static_cast<SwitchLook>(look)));
     }
     add(kMeterAsset, drawMeterImage());
     for (const auto& button : kToolButtons) {

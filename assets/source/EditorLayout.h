@@ -30,35 +30,21 @@ inline constexpr std::array<KnobPlace, 5> kKnobs{{
 
 // ---- The four switches on the panel -----------------------------------------
 
-/// The three looks of the panel's four switches, one strip each.
-enum class SwitchLook { enable, bypass, monitor };
-
-struct SwitchStrip {
-    SwitchLook look;
-    const char* asset;
-};
-
-inline constexpr std::array<SwitchStrip, 3> kSwitchStrips{{
-    {SwitchLook::enable, kEnableSwitchAsset},
-    {SwitchLook::bypass, kBypassSwitchAsset},
-    {SwitchLook::monitor, kMonitorSwitchAsset},
-}};
-
 /// Where a switch's caption goes: beside it, to the right, to the left, or above it.
 enum class CaptionSide { right, left, above };
 
-struct SwitchPlace {
-    Box box;
-    SwitchLook look;
+/// A switch as drawn: its part of the layout (its look and place) and its caption.
+struct SwitchArt {
+    SwitchElement element;
     const char* caption;
     CaptionSide side;
 };
 
-inline constexpr std::array<SwitchPlace, 4> kSwitches{{
-    {kClickEnableSwitch, SwitchLook::enable, "Click enable", CaptionSide::right},
-    {kMonitorSwitch, SwitchLook::monitor, "Monitor", CaptionSide::left},
-    {kCrackEnableSwitch, SwitchLook::enable, "Crack enable", CaptionSide::right},
-    {kOnsetBypassSwitch, SwitchLook::bypass, "Onset bypass", CaptionSide::above},
+inline constexpr std::array<SwitchArt, 4> kSwitches{{
+    {kSwitchLayout[0], "Click enable", CaptionSide::right},
+    {kSwitchLayout[1], "Monitor", CaptionSide::left},
+    {kSwitchLayout[2], "Crack enable", CaptionSide::right},
+    {kSwitchLayout[3], "Onset bypass", CaptionSide::above},
 }};
 
 // ---- Output meters -----------------------------------------------------------

@@ -196,7 +196,7 @@ void drawOutputSection(juce::Graphics& g, const Typefaces& faces) {
 void drawRepairSection(juce::Graphics& g, const Typefaces& faces) {
     const auto plate = area(kRepairPlate);
     const float seam = static_cast<float>(kRepairSeamY);
-    const auto& monitor = kSwitches[1].box;
+    const auto& monitor = kSwitches[1].element.box;
     const float monitorCaptionLeft =
         static_cast<float>(monitor.x - kCaptionGap) - captionWidth(faces, kSwitches[1].caption);
     drawEngravedLine(g, plate.getX() + 4.0f, monitorCaptionLeft - 4.0f, seam);
@@ -223,7 +223,7 @@ void drawKnobCaptions(juce::Graphics& g, const Typefaces& faces) {
 
 void drawSwitchCaptions(juce::Graphics& g, const Typefaces& faces) {
     for (const auto& s : kSwitches) {
-        const auto b = area(s.box);
+        const auto b = area(s.element.box);
         switch (s.side) {
         case CaptionSide::right:
             drawCaption(g, faces, s.caption,

@@ -6,7 +6,6 @@
 #include "Palette.h"
 #include "PixelFont.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -188,11 +187,9 @@ void drawControls(juce::Graphics& g, const Artwork& art) {
     }
     // Click enable on, monitor off, crack enable on and pressed, onset bypass off.
     const std::array<int, 4> switchFrames{2, 0, 3, 0};
-    for (size_t i = 0; i < kSwitches.size(); ++i) {
-        const auto& s = kSwitches[i];
-        const auto strip = std::find_if(kSwitchStrips.begin(), kSwitchStrips.end(),
-                                        [&](const SwitchStrip& st) { return st.look == s.look; });
-        drawFrame(g, art.find(strip->asset), kSwitchFrames, switchFrames[i], s.box);
+    for (size_t i = 0; i < kSwitchLayout.size(); ++i) {
+        const auto& s = kSwitchLayout[i];
+        drawFrame(g, art.find(kSwitchLookAssets[s.look]), kSwitchFrames, switchFrames[i], s.box);
     }
 }
 

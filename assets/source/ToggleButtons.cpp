@@ -13,7 +13,7 @@ constexpr float kLampRadius = 3.4f;
 constexpr float kPressDepth = 0.75f;
 
 juce::Colour lampColour(SwitchLook look) {
-    return look == SwitchLook::enable ? palette::accentBlue : palette::lampAmber;
+    return look == kEnableLook ? palette::accentBlue : palette::lampAmber;
 }
 
 void drawKey(juce::Graphics& g, juce::Rectangle<float> area, bool pressed) {

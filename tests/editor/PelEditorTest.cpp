@@ -21,6 +21,7 @@ namespace {
 using namespace editor_test;
 using namespace plug;
 using widgets_test::MouseAt;
+using widgets_test::SamePixels;
 
 constexpr int kNumParams = 11;
 constexpr int kGainKnob = 4;
@@ -105,11 +106,16 @@ TEST_F(PelEditorTest, TheChildrenLieBackToFrontInTheirPlaces) {
         {3, {549, 72, 44, 36}},  {4, {662, 72, 44, 36}},  {6, {549, 192, 44, 36}},
         {8, {662, 192, 44, 36}}, {9, {464, 192, 44, 36}},
     };
-    const Control switches[] = {
-        {2, {542, 38, 58, 32}},
-        {1, {599, 132, 58, 32}},
-        {5, {542, 158, 58, 32}},
-        {7, {600, 215, 58, 32}},
+    struct Switch {
+        int param;
+        juce::Rectangle<int> bounds;
+        const char* image;
+    };
+    const Switch switches[] = {
+        {2, {542, 38, 58, 32}, "Ovrane_STANDARD_enablebutton.png"},
+        {1, {599, 132, 58, 32}, "Ovrane_Kv_MONITORbutton.png"},
+        {5, {542, 158, 58, 32}, "Ovrane_STANDARD_enablebutton.png"},
+        {7, {600, 215, 58, 32}, "Ovrane_Bypass_button.png"},
     };
     ASSERT_EQ(std::size(knobs), static_cast<size_t>(PelEditor::kNumKnobs));
     ASSERT_EQ(std::size(switches), static_cast<size_t>(PelEditor::kNumButtons));
@@ -128,6 +134,10 @@ TEST_F(PelEditorTest, TheChildrenLieBackToFrontInTheirPlaces) {
     }
     for (int b = 0; b < PelEditor::kNumButtons; ++b) {
         EXPECT_EQ(e.findButtonForParam(switches[b].param), b) << "switch " << b;
+        const ImageStrip* strip = e.getButton(b).getImageStrip();
+        ASSERT_NE(strip, nullptr) << "switch " << b;
+        EXPECT_TRUE(SamePixels(strip->image, juce::ImageFileFormat::loadFrom(getGuiFile(switches[b].image))))
+            << "switch " << b << " draws " << switches[b].image;
         expected.push_back({&e.getButton(b), switches[b].bounds});
     }
     const Child front[] = {

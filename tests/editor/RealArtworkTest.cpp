@@ -28,26 +28,13 @@ namespace {
 using namespace plug;
 
 using widgets_test::Paint;
+using widgets_test::SamePixels;
 
 juce::Image Draw(int w, int h, const std::function<void(juce::Graphics&)>& draw) {
     juce::Image shot(juce::Image::ARGB, w, h, true);
     juce::Graphics g(shot);
     draw(g);
     return shot;
-}
-
-bool SamePixels(const juce::Image& a, const juce::Image& b) {
-    if (a.getBounds() != b.getBounds()) {
-        return false;
-    }
-    for (int y = 0; y < a.getHeight(); ++y) {
-        for (int x = 0; x < a.getWidth(); ++x) {
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y)) {
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 bool Blank(const juce::Image& image) {

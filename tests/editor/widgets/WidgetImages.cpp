@@ -120,6 +120,20 @@ juce::File WriteFont(const juce::File& file, int height, int tag) {
     return file;
 }
 
+bool SamePixels(const juce::Image& a, const juce::Image& b) {
+    if (a.getBounds() != b.getBounds()) {
+        return false;
+    }
+    for (int y = 0; y < a.getHeight(); ++y) {
+        for (int x = 0; x < a.getWidth(); ++x) {
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 juce::Image Paint(juce::Component& component) {
     juce::Image image(juce::Image::ARGB, std::max(1, component.getWidth()),
                       std::max(1, component.getHeight()), true);

@@ -1,8 +1,8 @@
 #pragma once
 /// What the widget tests share: strip and font images whose frames and
 /// glyphs are solid, distinct colours, so that one pixel of a painted widget
-/// says which frame or glyph it drew; painting a real component into an
-/// image; mouse events; and a window that lives on the desktop without a
+/// says which frame or glyph it drew; comparing images; painting a real
+/// component into an image; mouse events; and a window that lives on the desktop without a
 /// display, so that its children can take the keyboard focus.
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,6 +31,9 @@ int GlyphAt(const juce::Image& image, int x, int y, int* tag = nullptr);
 /// A font image laid out by the glyph width table, `height` pixels high,
 /// written as a PNG file; returns the file.
 juce::File WriteFont(const juce::File& file, int height, int tag);
+
+/// Whether two images have the same size and every pixel alike.
+bool SamePixels(const juce::Image& a, const juce::Image& b);
 
 /// The component painted, children included, into a transparent image of its size.
 juce::Image Paint(juce::Component& component);
