@@ -1,5 +1,6 @@
 #include "OvPluginMenuBar.h"
 
+#include "LayoutRectangle.h"
 #include "ModalGuard.h"
 #include "OvEditor.h"
 #include "dialogs/AboutDialog.h"
@@ -86,7 +87,7 @@ void OvPluginMenuBar::resized() {
         const ToolBarElement& row = (*layoutTable)[e];
         juce::Component* part =
             buttons[e] != nullptr ? static_cast<juce::Component*>(buttons[e]) : &presetName;
-        part->setBounds(row.box.x, row.box.y, row.box.w, row.box.h);
+        part->setBounds(rectangle(row.box));
     }
 }
 

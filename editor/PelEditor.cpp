@@ -1,5 +1,6 @@
 #include "PelEditor.h"
 
+#include "LayoutRectangle.h"
 #include "display/MeterBarConfig.h"
 
 #include "config/PluginIdentity.h"
@@ -27,10 +28,6 @@ constexpr int kVertLabelStrip = 4;
 constexpr int kGainKnobIndex = 4;
 
 constexpr int kPeakResetCode = 0;
-
-juce::Rectangle<int> rectangle(const Box& b) {
-    return {b.x, b.y, b.w, b.h};
-}
 
 /// The knob drag modes of the preference, 0 to 3; any other drags vertically.
 constexpr juce::Slider::SliderStyle kDragStyles[] = {

@@ -2,6 +2,7 @@
 
 #include "Bevel.h"
 #include "EditorLayout.h"
+#include "LayoutRectangle.h"
 #include "Meter.h"
 #include "Palette.h"
 #include "PixelFont.h"
@@ -24,8 +25,9 @@ float snap(float units) {
     return std::round(units * kArtScale) / kArtScale;
 }
 
+/// A box of the layout as the rectangle that drawing takes.
 juce::Rectangle<float> area(const Box& b) {
-    return juce::Rectangle<int>(b.x, b.y, b.w, b.h).toFloat();
+    return rectangle(b).toFloat();
 }
 
 void drawCaption(juce::Graphics& g, const Typefaces& faces, const juce::String& text,
