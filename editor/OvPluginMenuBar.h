@@ -39,8 +39,6 @@ struct PresetFileResult;
 
 class OvPluginMenuBar : public juce::Component, public juce::Button::Listener, public juce::Timer {
 public:
-    static constexpr int kWidth = kToolBar.w;  ///< pixels
-    static constexpr int kHeight = kToolBar.h; ///< pixels
     static constexpr int kTimerMs = 100;
     static constexpr int kNumButtons = 9;
 
