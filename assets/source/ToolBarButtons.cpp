@@ -105,8 +105,8 @@ void drawToolButton(juce::Graphics& g, const Typefaces& faces, const ToolButtonA
 juce::Image drawToolButtonStrip(const Typefaces& faces, const ToolButtonArt& button) {
     return drawFilmStrip(button.element.box.w, button.element.box.h, button.element.frames,
                          [&](juce::Graphics& g, int i) {
-                             // Two frames: normal, pressed (or toggled on). Four: off, off pressed, on, on
-                             // pressed.
+                             // Two frames: normal, pressed (or toggled on).
+                             // Four: off, off pressed, on, on pressed.
                              const bool pressed = button.element.frames == 2 ? i == 1 : i % 2 == 1;
                              const bool on = button.element.frames == 4 && i >= 2;
                              drawToolButton(g, faces, button, on, pressed);

@@ -6,10 +6,10 @@
 ///
 /// Values are shown from the processor's copy of each published value, which
 /// the processor's one writer of published values, `writePublished`, keeps
-/// with the record. The record
-/// itself briefly holds the defaults of a new effect while the processor
-/// rebuilds it for a new stream format; the copy does not, so that the host,
-/// the editor's poll and the state chunk never see that.
+/// with the record. The record itself briefly holds the defaults of a new
+/// effect while the processor rebuilds it for a new stream format; the copy
+/// does not, so that the host, the editor's poll and the state chunk never
+/// see that.
 ///
 /// Threads: `setValue` runs on whatever thread calls it (the audio thread for
 /// VST3 automation) and takes the processor's processing lock, which
