@@ -6,11 +6,13 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-/// 393 x 177 view pixels, made at twice that size; opaque.
+/// The size of `kDisplayView`, made at `kArtScale` times it; opaque.
 juce::Image drawGrid();
-/// Four frames of 399 x 13, one under the other, at twice that size: the
-/// time axis for 1 s, 2 s, 4 s and (frame 3) 1 s again.
+/// `kHorizLabelFrames` frames the size of `kHorizLabels`, one under the
+/// other, at `kArtScale` times it: the time axis for 1 s, 2 s, 4 s and
+/// (frame 3) 1 s again.
 juce::Image drawHorizLabels();
-/// Fourteen frames of 22 x 184, one under the other, at twice that size: the
-/// level axes of both panes, 40 dB in frame 8 and 80 dB in every other frame.
+/// `kVertLabelFrames` frames the size of `kVertLabels`, one under the other,
+/// at `kArtScale` times it: the level axes of both panes, 40 dB in frame
+/// `kVertLabelFirstFrame` and 80 dB in every other frame.
 juce::Image drawVertLabels();

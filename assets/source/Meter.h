@@ -1,8 +1,8 @@
 #pragma once
-/// The output meter: the picture of a fully lit bar, 11 x 109 pixels, as
-/// high as the meter so that its rows are copied one for one from the bottom
-/// up to the level. Its colour at each height says the level there: green to
-/// -12 dB, yellow to amber up to -3 dB, red above.
+/// The output meter: the picture of a fully lit bar, as large as the meters
+/// of `kMeters` and made at 1x, so that its rows are copied one for one from
+/// the bottom up to the level. Its colour at each height says the level
+/// there: green to -12 dB, yellow to amber up to -3 dB, red above.
 
 #include "PelEditorLayout.h"
 #include "display/MeterScale.h"

@@ -10,5 +10,5 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-/// 722 x 268 editor pixels, made at twice that size.
+/// The size of `kEditor`, made at `kArtScale` times it.
 juce::Image drawPanel(const Typefaces& faces);

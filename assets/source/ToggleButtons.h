@@ -10,7 +10,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-/// One switch in widget units (58 x 32).
+/// One switch in widget units (`kSwitchWidth` x `kSwitchHeight`).
 void drawSwitch(juce::Graphics& g, const Typefaces& faces, SwitchLook look, bool on, bool pressed);
 
 juce::Image drawSwitchStrip(const Typefaces& faces, SwitchLook look);
