@@ -1,8 +1,8 @@
 #pragma once
 /// The knob strip: `kKnobFrames` frames of one knob, from its lowest value to
-/// its highest, one under the other. A lit arc and a pointer show the value at a
-/// glance over 270 degrees, from -135 (lowest) through 0 (straight up) to
-/// +135 (highest); the cap's lighting does not turn with it.
+/// its highest, one under the other. A lit arc and a pointer show the value
+/// at a glance over 270 degrees, from -135 (lowest) through 0 (straight up)
+/// to +135 (highest); the cap's lighting does not turn with it.
 
 #include <juce_graphics/juce_graphics.h>
 

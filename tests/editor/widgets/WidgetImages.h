@@ -2,8 +2,9 @@
 /// What the widget tests share: strip and font images whose frames and
 /// glyphs are solid, distinct colours, so that one pixel of a painted widget
 /// says which frame or glyph it drew; comparing images; painting a real
-/// component into an image; mouse events; and a window that lives on the desktop without a
-/// display, so that its children can take the keyboard focus.
+/// component into an image; mouse events; and a window that lives on the
+/// desktop without a display, so that its children can take the keyboard
+/// focus.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
