@@ -199,14 +199,13 @@ bool ReadValues(TextScanner* scanner, LineReader* lines, PresetRecord* record, c
         if (IsBlank(cursor)) {
             continue;
         }
-        const char* probe = cursor;
-        if (!TextScannerNumber(scanner, &probe, nullptr)) {
-            return incomplete(stored);
-        }
         const int32_t storedBefore = stored;
         char* number = nullptr;
         while (stored < record->numparam && TextScannerNumber(scanner, &cursor, &number)) {
             record->values[stored++] = StoredValue(NumberTextParse(number));
+        }
+        if (stored == storedBefore) {
+            return incomplete(stored); // no value line
         }
         const bool leftOver = stored == record->numparam && TextScannerNumber(scanner, &cursor, nullptr);
         if (pastComment && leftOver) {
