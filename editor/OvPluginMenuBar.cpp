@@ -183,7 +183,7 @@ juce::PopupMenu OvPluginMenuBar::makePresetMenu() const {
     if (bank == nullptr) {
         return menu;
     }
-    const int ticked = bank->isModified() ? -1 : bank->getCurrentIndex();
+    const int ticked = bank->isModified() || !bank->hasCurrentPreset() ? -1 : bank->getCurrentIndex();
     const int numFactory = bank->getNumFactoryPresets();
     const auto presetList = [ticked](const juce::StringArray& names, int firstIndex) {
         juce::PopupMenu list;
@@ -211,8 +211,19 @@ juce::PopupMenu OvPluginMenuBar::makePresetMenu() const {
 
 void OvPluginMenuBar::doPresetButton() {
     logInfo("doPresetButton");
-    presetMgr->reloadUserPresetsIfChanged();
+    if (!readPresetsAgain()) {
+        return;
+    }
+    // The items are the presets at their places now: another instance's
+    // save is taken in once the choice is made.
+    const OvPluginPresetMgr::ReloadHold hold = presetMgr->holdReloads();
     runMenu(makePresetMenu(), presetButton, &OvPluginMenuBar::presetMenuCallback);
+}
+
+bool OvPluginMenuBar::readPresetsAgain() {
+    presetMgr->reloadUserPresetsIfChanged();
+    // Before the list that lacks what the damage hides.
+    return report(presetMgr->takeLoadNotice());
 }
 
 void OvPluginMenuBar::runMenu(juce::PopupMenu menu, juce::Button& under,
@@ -255,6 +266,9 @@ void OvPluginMenuBar::presetMenuCallback(int result) {
         doExportPresets();
         break;
     case kPresetManagerId: {
+        if (!readPresetsAgain()) {
+            return;
+        }
         OvPresetMgr* bank = presetMgr->getBank(0);
         const PresetFileResult edited =
             bank != nullptr ? bank->runPresetManager() : PresetFileResult::success();

@@ -129,6 +129,10 @@ private:
     /// Tells the user of a failure, or of what a success had to leave out;
     /// false when the owner went during the message.
     bool report(const PresetFileResult& result);
+    /// The user presets file read again when another program saved it, and
+    /// what a read of it found wrong told; false when the owner went during
+    /// the message.
+    bool readPresetsAgain();
     /// Opens the chooser of Import or Export, which ends with the tool bar;
     /// a chosen file goes to `chosen`.
     void launchChooser(const char* title, int chooserFlags,

@@ -57,14 +57,15 @@ juce::String inKeptCopy(const juce::File& keptCopy, const juce::File& file) {
 
 std::unique_ptr<OvPluginPresetMgr> OvPluginPresetMgr::create(OvEditor* editor) {
     std::unique_ptr<OvPluginPresetMgr> mgr(new OvPluginPresetMgr(editor));
-    const bool complete = mgr->setA && mgr->setB && mgr->undoA && mgr->undoB;
+    const bool complete = mgr->setA.record && mgr->setB.record && mgr->undoA.record && mgr->undoB.record;
     return complete ? std::move(mgr) : nullptr;
 }
 
 OvPluginPresetMgr::OvPluginPresetMgr(OvEditor* e)
     : editor(e), userPresetsFile(::getUserPresetsFile(kProductPresetTable.productName)),
-      productTable(&kProductPresetTable), setA(makeSet(*productTable)), setB(makeSet(*productTable)),
-      undoA(PresetRecordClone(setA.get())), undoB(PresetRecordClone(setB.get())) {
+      productTable(&kProductPresetTable), setA{makeSet(*productTable)}, setB{makeSet(*productTable)},
+      undoA{PresetRecordHandle(PresetRecordClone(setA.record.get()))},
+      undoB{PresetRecordHandle(PresetRecordClone(setB.record.get()))} {
     if (OvProcessor* processor = getProcessor()) {
         if (OvPresetChangeMgr* changes = processor->getPresetChangeMgr()) {
             changes->addChangeListener(this);
@@ -92,23 +93,29 @@ OvProcessor* OvPluginPresetMgr::getProcessor() const {
 // ---------------------------------------------------------------------------
 // Edits
 
-PresetRecordHandle& OvPluginPresetMgr::active() {
+OvPluginPresetMgr::ParamSet& OvPluginPresetMgr::active() {
     return activeSet == kPresetSetA ? setA : setB;
 }
 
-PresetRecordHandle& OvPluginPresetMgr::undoOfActive() {
+OvPluginPresetMgr::ParamSet& OvPluginPresetMgr::undoOfActive() {
     return activeSet == kPresetSetA ? undoA : undoB;
+}
+
+void OvPluginPresetMgr::copySet(const ParamSet& source, ParamSet& target) {
+    PresetRecord* slot = target.record.release();
+    if (PresetRecordCopyInto(source.record.get(), &slot)) {
+        target.preset = source.preset;
+    }
+    target.record.reset(slot);
 }
 
 void OvPluginPresetMgr::beginEdit() {
     editing = true;
-    PresetRecord* slot = undoOfActive().release();
-    PresetRecordCopyInto(active().get(), &slot); // keeps the old snapshot when no copy can be made
-    undoOfActive().reset(slot);
+    copySet(active(), undoOfActive());
 }
 
 void OvPluginPresetMgr::setParam(int index, float plain, bool silent) {
-    PresetRecord* const set = active().get();
+    PresetRecord* const set = active().record.get();
     const bool covered = index >= 0 && index < set->numparam;
     if (!covered || !std::isfinite(plain)) {
         return;
@@ -137,7 +144,25 @@ void OvPluginPresetMgr::changeListenerCallback(juce::ChangeBroadcaster*) {
     if (std::exchange(wroteFile, false)) {
         return;
     }
+    if (reloadHolds > 0) {
+        reloadWaiting = true;
+        return;
+    }
     reloadUserPresets();
+}
+
+OvPluginPresetMgr::ReloadHold::ReloadHold(OvPluginPresetMgr& m) : mgr(&m) {
+    ++m.reloadHolds;
+}
+
+OvPluginPresetMgr::ReloadHold::~ReloadHold() {
+    OvPluginPresetMgr* const m = mgr.get();
+    if (m == nullptr) {
+        return; // the editor went with its manager
+    }
+    if (--m->reloadHolds == 0 && std::exchange(m->reloadWaiting, false)) {
+        m->reloadUserPresets();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -202,7 +227,7 @@ OvPresetMgr* OvPluginPresetMgr::findBank(const char* plug) const {
 // The parameter sets
 
 void OvPluginPresetMgr::applyActiveSet() {
-    const PresetRecord* const set = active().get();
+    const PresetRecord* const set = active().record.get();
     for (int i = 0; i < set->numparam; ++i) {
         pushParam(i, set->values[i]);
     }
@@ -236,10 +261,7 @@ void OvPluginPresetMgr::toggleSet() {
 }
 
 void OvPluginPresetMgr::copyActiveToOther() {
-    PresetRecordHandle& other = activeSet == kPresetSetA ? setB : setA;
-    PresetRecord* slot = other.release();
-    PresetRecordCopyInto(active().get(), &slot);
-    other.reset(slot);
+    copySet(active(), activeSet == kPresetSetA ? setB : setA);
 }
 
 void OvPluginPresetMgr::Undo() {
@@ -265,7 +287,15 @@ void OvPluginPresetMgr::setBypass(bool on) {
 }
 
 PresetRecord* OvPluginPresetMgr::getActiveSet() const {
-    return activeSet == kPresetSetA ? setA.get() : setB.get();
+    return (activeSet == kPresetSetA ? setA : setB).record.get();
+}
+
+PresetId OvPluginPresetMgr::getActiveSetPreset() const {
+    return (activeSet == kPresetSetA ? setA : setB).preset;
+}
+
+void OvPluginPresetMgr::setActiveSetPreset(PresetId preset) {
+    active().preset = preset;
 }
 
 const char* OvPluginPresetMgr::getActiveSetName() const {
@@ -402,7 +432,7 @@ int OvPluginPresetMgr::distribute(PresetRecordList* records, bool fromUserFile) 
     return taken;
 }
 
-PresetFileResult OvPluginPresetMgr::loadFrom(const juce::File& file, bool fromUserFile) {
+PresetFileResult OvPluginPresetMgr::readInto(const juce::File& file, bool fromUserFile) {
     PresetFileContents contents;
     const bool readable = PresetFileReadFrom(file, &contents);
     PresetFileResult result;
@@ -416,23 +446,44 @@ PresetFileResult OvPluginPresetMgr::loadFrom(const juce::File& file, bool fromUs
     }
     if (fromUserFile) {
         userPresetsFile.noteRead(readable ? &contents.bytes : nullptr);
+        // Told once for each damage: a save elsewhere keeps the damaged part
+        // as it stands, and every instance reads it again.
+        std::optional<std::string> wrong;
+        if (!result) {
+            wrong = readable ? contents.unreadTail : contents.error.toStdString();
+        }
+        if (wrong && wrong != toldOf) {
+            loadNotice = result;
+        }
+        toldOf = wrong;
     }
     distribute(&contents.records, fromUserFile);
-    refreshBanks();
     return result;
 }
 
 PresetFileResult OvPluginPresetMgr::loadPresetFile(const juce::String& path) {
     const juce::File file(path);
-    return loadFrom(file, PresetFileIsSame(file, userPresetsFile.getFile()));
+    const PresetFileResult result = readInto(file, PresetFileIsSame(file, userPresetsFile.getFile()));
+    refreshBanks();
+    return result;
 }
 
 PresetFileResult OvPluginPresetMgr::reloadUserPresets() {
+    std::vector<std::vector<OvPresetMgr::UserPreset>> before;
     for (OvPresetMgr* bank : banks) {
-        bank->clearUserPresets();
+        before.push_back(bank->takeUserPresets());
     }
     userPresetsFile.forgetTaken();
-    return loadFrom(userPresetsFile.getFile(), true);
+    const PresetFileResult result = readInto(userPresetsFile.getFile(), true);
+    for (int i = 0; i < banks.size(); ++i) {
+        banks[i]->keepIdentities(before[static_cast<size_t>(i)]);
+    }
+    refreshBanks();
+    return result;
+}
+
+PresetFileResult OvPluginPresetMgr::takeLoadNotice() {
+    return std::exchange(loadNotice, PresetFileResult::success());
 }
 
 PresetFileResult OvPluginPresetMgr::reloadUserPresetsIfChanged() {

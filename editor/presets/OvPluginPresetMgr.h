@@ -17,6 +17,11 @@
 /// presets instead. A save keeps everything the file holds besides this
 /// instance's presets (see `UserPresetsFile`).
 ///
+/// Each parameter set and undo record holds the preset of the first bank
+/// that it is of, by identity (see `PresetId`): switching sets or undoing
+/// brings back that preset as current, wherever it now stands, or none when it
+/// is gone, so that "Save" always writes into the preset that was edited.
+///
 /// The manager lives while the editor does: made after the editor's bank and
 /// before its tool bar, destroyed after the tool bar and before the bank.
 /// Message thread only.
@@ -30,6 +35,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class OvEditor;
@@ -100,6 +107,10 @@ public:
     const char* getActiveSetName() const;
     /// Done by the first bank's `setDisplayName`.
     void setActiveSetName(const char* name);
+    /// The first bank's preset that the active set is of; none when gone.
+    PresetId getActiveSetPreset() const;
+    /// Done by the first bank when its current preset changes.
+    void setActiveSetPreset(PresetId preset);
 
     // Presets of the first bank.
     void selectPreset(int index);
@@ -135,6 +146,8 @@ public:
     /// takes the added presets back.
     PresetFileResult importPresetFile(const juce::String& path);
     /// Every bank's user presets replaced by those of the user presets file.
+    /// Each preset that the file still holds stays the same preset, with its
+    /// place as current, in a set or in an undo record (see `PresetId`).
     PresetFileResult reloadUserPresets();
     /// The same when the file on disk is no longer what the banks hold: saved
     /// by another program, which no change message reaches. Before the user
@@ -146,6 +159,29 @@ public:
     PresetFileResult changeUserPresets(const std::function<void()>& change);
     const juce::File& getUserPresetsFile() const { return userPresetsFile.getFile(); }
 
+    /// What a read of the user presets file found wrong, the first load's or
+    /// any reload's, that the user has not been told of yet; then nothing. A
+    /// file that stays damaged the same way is told once, though every save
+    /// elsewhere reloads it.
+    PresetFileResult takeLoadNotice();
+
+    /// While one lives, another instance's change message reloads nothing:
+    /// the reload waits until the last one goes. For the preset menu and the
+    /// Preset Manager, whose choices refer to the presets as they were shown,
+    /// and whose changes a save must merge with the file as it was read. Safe
+    /// to outlive the manager.
+    class ReloadHold {
+    public:
+        explicit ReloadHold(OvPluginPresetMgr& mgr);
+        ~ReloadHold();
+        ReloadHold(const ReloadHold&) = delete;
+        ReloadHold& operator=(const ReloadHold&) = delete;
+
+    private:
+        juce::WeakReference<OvPluginPresetMgr> mgr;
+    };
+    ReloadHold holdReloads() { return ReloadHold(*this); }
+
     OvEditor* getEditor() const { return editor; }
     OvProcessor* getProcessor() const;
     const ProductPresetTable& getProductTable() const { return *productTable; }
@@ -153,14 +189,23 @@ public:
 private:
     explicit OvPluginPresetMgr(OvEditor* editor);
 
-    PresetRecordHandle& active();
-    PresetRecordHandle& undoOfActive();
+    /// A parameter set and the first bank's preset that it is of.
+    struct ParamSet {
+        PresetRecordHandle record;
+        PresetId preset = OvPresetMgr::factoryPresetId(0);
+    };
+    ParamSet& active();
+    ParamSet& undoOfActive();
+    /// `target` becomes a copy of `source`, record and preset; kept as it was
+    /// when no copy can be made.
+    static void copySet(const ParamSet& source, ParamSet& target);
     /// Takes every record of the list into the bank of its plug, converted
     /// first when its plug is a legacy one; noting each for the user presets
     /// file when `fromUserFile`. Records no bank takes are freed. Gives the
     /// number taken.
     int distribute(PresetRecordList* records, bool fromUserFile);
-    PresetFileResult loadFrom(const juce::File& file, bool fromUserFile);
+    /// Reads the file into the banks, without refreshing them.
+    PresetFileResult readInto(const juce::File& file, bool fromUserFile);
     /// The user presets of every bank that is not linked, bank after bank.
     bool writeBanks(std::FILE* file) const;
     /// The same presets, in the same order.
@@ -175,11 +220,18 @@ private:
     UserPresetsFile userPresetsFile;
     const ProductPresetTable* const productTable;
     int activeSet = kPresetSetA;
-    PresetRecordHandle setA;
-    PresetRecordHandle setB;
-    PresetRecordHandle undoA;
-    PresetRecordHandle undoB;
+    ParamSet setA;
+    ParamSet setB;
+    ParamSet undoA;
+    ParamSet undoB;
     bool editing = false;
+    int reloadHolds = 0;
+    bool reloadWaiting = false;
+    PresetFileResult loadNotice;
+    /// What the last notice was of: the part of the file left unread, or why
+    /// it could not be read; empty after a whole read.
+    std::optional<std::string> toldOf;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE(OvPluginPresetMgr)
     JUCE_DECLARE_NON_COPYABLE(OvPluginPresetMgr)
 };

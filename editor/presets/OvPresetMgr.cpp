@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -35,6 +36,31 @@ std::string starred(const std::string& name) {
         --length;
     }
     return name.substr(0, length) + "*";
+}
+
+const char* textOf(const char* text) {
+    return text ? text : "";
+}
+
+/// The same name and plug: what tells the presets of a file apart.
+bool sameName(const PresetRecord& a, const PresetRecord& b) {
+    return std::strcmp(textOf(a.name), textOf(b.name)) == 0 &&
+           std::strcmp(textOf(a.plug), textOf(b.plug)) == 0;
+}
+
+/// The same record, bit for bit, so that a value that is no number equals itself.
+bool sameRecord(const PresetRecord& a, const PresetRecord& b) {
+    const bool sameValues =
+        a.numparam == b.numparam &&
+        (a.numparam <= 0 ||
+         std::memcmp(a.values, b.values, sizeof(float) * static_cast<size_t>(a.numparam)) == 0);
+    return sameName(a, b) && a.version == b.version && sameValues;
+}
+
+/// The identities of user presets, given out once in the process.
+PresetId newUserPresetId() {
+    static PresetId last = PresetId{1} << 32; // above every factory preset's
+    return ++last;
 }
 
 } // namespace
@@ -94,11 +120,11 @@ const OvPresetMgr& OvPresetMgr::userListOwner() const {
     return *bank;
 }
 
-std::vector<PresetRecordHandle>& OvPresetMgr::getUserList() {
+std::vector<OvPresetMgr::UserPreset>& OvPresetMgr::getUserList() {
     return const_cast<OvPresetMgr&>(userListOwner()).userPresets;
 }
 
-const std::vector<PresetRecordHandle>& OvPresetMgr::getUserList() const {
+const std::vector<OvPresetMgr::UserPreset>& OvPresetMgr::getUserList() const {
     return userListOwner().userPresets;
 }
 
@@ -120,7 +146,30 @@ PresetRecord* OvPresetMgr::getPreset(int index) const {
     const int i = clampIndex(index);
     const int numFactory = getNumFactoryPresets();
     return i < numFactory ? factoryPresets[static_cast<size_t>(i)].get()
-                          : getUserList()[static_cast<size_t>(i - numFactory)].get();
+                          : getUserList()[static_cast<size_t>(i - numFactory)].record.get();
+}
+
+PresetId OvPresetMgr::getPresetId(int index) const {
+    if (getNumPresets() == 0) {
+        return kNoPreset;
+    }
+    const int i = clampIndex(index);
+    const int numFactory = getNumFactoryPresets();
+    return i < numFactory ? factoryPresetId(i) : getUserList()[static_cast<size_t>(i - numFactory)].id;
+}
+
+int OvPresetMgr::findPreset(PresetId id) const {
+    const int numFactory = getNumFactoryPresets();
+    if (id != kNoPreset && id <= static_cast<PresetId>(numFactory)) {
+        return static_cast<int>(id) - 1;
+    }
+    const std::vector<UserPreset>& users = getUserList();
+    for (size_t u = 0; id != kNoPreset && u < users.size(); ++u) {
+        if (users[u].id == id) {
+            return numFactory + static_cast<int>(u);
+        }
+    }
+    return -1;
 }
 
 const float* OvPresetMgr::getPresetValues(int index) const {
@@ -144,16 +193,32 @@ void OvPresetMgr::getFactoryPresetNames(juce::StringArray& names) const {
 }
 
 void OvPresetMgr::getUserPresetNames(juce::StringArray& names) const {
-    for (const PresetRecordHandle& preset : getUserList()) {
-        names.add(juce::String::fromUTF8(PresetRecordGetName(preset.get())));
+    for (const UserPreset& preset : getUserList()) {
+        names.add(juce::String::fromUTF8(PresetRecordGetName(preset.record.get())));
     }
 }
 
 // ---------------------------------------------------------------------------
 // The current preset
 
+PresetId OvPresetMgr::getCurrentPreset() const {
+    return isFirstBank() ? manager->getActiveSetPreset() : currentPreset;
+}
+
+void OvPresetMgr::makeCurrent(PresetId id) {
+    currentPreset = id;
+    if (isFirstBank()) {
+        manager->setActiveSetPreset(id);
+    }
+}
+
+void OvPresetMgr::setCurrent(int index) {
+    current = clampIndex(index);
+    makeCurrent(getPresetId(current));
+}
+
 bool OvPresetMgr::isUserPresetCurrent() const {
-    return current >= getNumFactoryPresets() && !displayName.empty();
+    return findPreset(getCurrentPreset()) >= getNumFactoryPresets() && !displayName.empty();
 }
 
 void OvPresetMgr::PutCurPreset() {
@@ -172,6 +237,7 @@ void OvPresetMgr::PutCurPreset() {
         manager->endEdit();
     }
     setDisplayName(PresetRecordGetName(preset));
+    makeCurrent(getPresetId(current)); // after the undo snapshot, which keeps the preset before
     dirty = false;
     modified = false;
     if (manager) {
@@ -217,9 +283,14 @@ void OvPresetMgr::checkModified() {
     if (findMatch(match)) {
         modified = false;
         setDisplayName(PresetRecordGetName(getPreset(match)));
-        current = match;
+        setCurrent(match);
     } else {
-        const std::string base = isFirstBank() ? manager->getActiveSetName() : displayName;
+        // The current preset's own name, which the Preset Manager may have
+        // changed; with none, the name shown stays as it is (see `refresh`).
+        const int held = findPreset(getCurrentPreset());
+        const std::string base = held >= 0       ? PresetRecordGetName(getPreset(held))
+                                 : isFirstBank() ? manager->getActiveSetName()
+                                                 : displayName;
         modified = true;
         const bool marked = !base.empty() && base.back() == '*';
         if (!base.empty() && !marked) {
@@ -230,7 +301,24 @@ void OvPresetMgr::checkModified() {
 }
 
 void OvPresetMgr::refresh() {
-    current = clampIndex(current);
+    const PresetId held = getCurrentPreset();
+    const int now = findPreset(held);
+    if (now >= 0) {
+        current = now;
+    } else {
+        current = clampIndex(current);
+        if (held != kNoPreset) {
+            // Gone: deleted or renamed elsewhere, or deleted in the Preset
+            // Manager. No other preset is current, so nothing is saved into
+            // one; the edited values stay for Save As. The old name goes too:
+            // kept, it could name a preset that is not this one (another of
+            // that name, now or after a later reload), and the user would
+            // take the settings for that preset. Until the settings equal a
+            // preset again, they are shown as of none: without a name.
+            makeCurrent(kNoPreset);
+            clearDisplayName();
+        }
+    }
     dirty = true;
     checkModified();
 }
@@ -304,9 +392,9 @@ const char* OvPresetMgr::getDisplayName() const {
 // User presets
 
 void OvPresetMgr::addUserPreset(PresetRecord* record, bool select) {
-    getUserList().emplace_back(record);
+    getUserList().push_back({PresetRecordHandle(record), newUserPresetId()});
     if (select) {
-        current = getNumPresets() - 1;
+        setCurrent(getNumPresets() - 1);
         setDisplayName(PresetRecordGetName(record));
         modified = false;
     }
@@ -316,11 +404,11 @@ void OvPresetMgr::clearUserPresets() {
     getUserList().clear();
 }
 
-bool OvPresetMgr::copyUserPresets(juce::Array<PresetRecord*>& out) const {
+bool OvPresetMgr::copyUserPresets(juce::Array<PresetRecord*>& out, std::vector<PresetId>* ids) const {
     juce::Array<PresetRecord*> copies;
-    for (const PresetRecordHandle& preset : getUserList()) {
+    for (const UserPreset& preset : getUserList()) {
         PresetRecord* copy = nullptr;
-        if (!PresetRecordCopyInto(preset.get(), &copy)) {
+        if (!PresetRecordCopyInto(preset.record.get(), &copy)) {
             for (PresetRecord* made : copies) {
                 PresetRecordFree(made);
             }
@@ -329,33 +417,71 @@ bool OvPresetMgr::copyUserPresets(juce::Array<PresetRecord*>& out) const {
         copies.add(copy);
     }
     out.addArray(copies);
+    if (ids) {
+        for (const UserPreset& preset : getUserList()) {
+            ids->push_back(preset.id);
+        }
+    }
     return true;
 }
 
-void OvPresetMgr::setUserPresets(juce::Array<PresetRecord*>& records) {
-    clearUserPresets();
-    for (PresetRecord* record : records) {
-        getUserList().emplace_back(record);
+void OvPresetMgr::setUserPresets(juce::Array<PresetRecord*>& records, const std::vector<PresetId>* ids) {
+    const std::vector<UserPreset> before = takeUserPresets();
+    for (int i = 0; i < records.size(); ++i) {
+        const bool given = ids && static_cast<size_t>(i) < ids->size();
+        getUserList().push_back(
+            {PresetRecordHandle(records[i]), given ? (*ids)[static_cast<size_t>(i)] : newUserPresetId()});
     }
     records.clear();
-    current = std::min(current, std::max(getNumPresets() - 1, 0));
+    if (!ids) {
+        keepIdentities(before);
+    }
+    const int now = findPreset(getCurrentPreset());
+    current = now >= 0 ? now : clampIndex(current);
+}
+
+std::vector<OvPresetMgr::UserPreset> OvPresetMgr::takeUserPresets() {
+    return std::exchange(getUserList(), {});
+}
+
+void OvPresetMgr::keepIdentities(const std::vector<UserPreset>& before) {
+    std::vector<UserPreset>& after = getUserList();
+    std::vector<bool> kept(before.size(), false);
+    std::vector<bool> matched(after.size(), false);
+    // The same record first, so that of several of one name each finds its
+    // own; then one of its name and plug, changed elsewhere since.
+    const auto pass = [&](bool (*same)(const PresetRecord&, const PresetRecord&)) {
+        for (size_t a = 0; a < after.size(); ++a) {
+            for (size_t b = 0; b < before.size() && !matched[a]; ++b) {
+                if (!kept[b] && same(*after[a].record, *before[b].record)) {
+                    after[a].id = before[b].id;
+                    kept[b] = true;
+                    matched[a] = true;
+                }
+            }
+        }
+    };
+    pass(sameRecord);
+    pass(sameName);
 }
 
 bool OvPresetMgr::writeUserPresets(std::FILE* file) const {
     if (linked) {
         return true;
     }
-    return std::all_of(userPresets.begin(), userPresets.end(), [file](const PresetRecordHandle& preset) {
-        return PresetFileWrite(file, preset.get());
+    return std::all_of(userPresets.begin(), userPresets.end(), [file](const UserPreset& preset) {
+        return PresetFileWrite(file, preset.record.get());
     });
 }
 
 PresetFileResult OvPresetMgr::saveCurrentUserPreset() {
-    const int position = current - getNumFactoryPresets();
-    if (!manager || !isUserPresetCurrent() || position >= getNumUserPresets()) {
+    // The preset that is current by identity: never the one that now stands
+    // where it stood.
+    const int position = findPreset(getCurrentPreset()) - getNumFactoryPresets();
+    if (!manager || !isUserPresetCurrent() || position < 0 || position >= getNumUserPresets()) {
         return PresetFileResult::success();
     }
-    PresetRecordHandle& slot = getUserList()[static_cast<size_t>(position)];
+    PresetRecordHandle& slot = getUserList()[static_cast<size_t>(position)].record;
     // A short preset grows to the bank's count, so that it holds every value saved.
     PresetRecordHandle updated(
         PresetRecordCreate(slot->name, slot->plug, slot->version, std::max(slot->numparam, paramCount)));
@@ -381,9 +507,19 @@ PresetFileResult OvPresetMgr::runPresetManager() {
         return PresetFileResult::success();
     }
     manager->reloadUserPresetsIfChanged();
+    // The window's list is of the presets as they are now; another
+    // instance's save waits until it closes, so that OK changes those and
+    // the save keeps what the other one changed meanwhile.
+    const OvPluginPresetMgr::ReloadHold hold = manager->holdReloads();
     juce::Array<PresetRecord*> copies;
-    if (!copyUserPresets(copies)) {
+    std::vector<PresetId> ids;
+    if (!copyUserPresets(copies, &ids)) {
         return PresetFileResult::failure("The Preset Manager could not be opened: the memory is full.");
+    }
+    // Each copy stays the preset it was copied from, moved or renamed.
+    std::map<const PresetRecord*, PresetId> idOf;
+    for (int i = 0; i < copies.size(); ++i) {
+        idOf[copies[i]] = ids[static_cast<size_t>(i)];
     }
     ModalGuard& guard = editor->getModalGuard();
     PresetMgrWindow window(guard);
@@ -402,11 +538,13 @@ PresetFileResult OvPresetMgr::runPresetManager() {
         discardLeft();
         return PresetFileResult::success();
     }
+    std::vector<PresetId> editedIds;
+    for (const PresetRecord* record : edited) {
+        editedIds.push_back(idOf[record]);
+    }
     PresetFileResult result = manager->changeUserPresets([&] {
-        setUserPresets(edited);
-        current = clampIndex(current);
-        dirty = true;
-        checkModified();
+        setUserPresets(edited, &editedIds);
+        refresh();
     });
     discardLeft(); // nothing unless the change could not be made
     return result;
@@ -414,14 +552,15 @@ PresetFileResult OvPresetMgr::runPresetManager() {
 
 bool OvPresetMgr::backUp(Backup& out) const {
     out.userPresets.clear();
-    for (const PresetRecordHandle& preset : getUserList()) {
-        PresetRecordHandle copy(PresetRecordClone(preset.get()));
+    for (const UserPreset& preset : getUserList()) {
+        PresetRecordHandle copy(PresetRecordClone(preset.record.get()));
         if (!copy) {
             return false;
         }
-        out.userPresets.push_back(std::move(copy));
+        out.userPresets.push_back({std::move(copy), preset.id});
     }
     out.current = current;
+    out.currentPreset = getCurrentPreset();
     out.displayName = displayName;
     out.dirty = dirty;
     out.modified = modified;
@@ -431,6 +570,7 @@ bool OvPresetMgr::backUp(Backup& out) const {
 void OvPresetMgr::restore(Backup& backup) {
     getUserList() = std::move(backup.userPresets);
     current = backup.current;
+    makeCurrent(backup.currentPreset);
     displayName = backup.displayName;
     dirty = backup.dirty;
     modified = backup.modified;

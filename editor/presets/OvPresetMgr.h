@@ -16,6 +16,12 @@
 /// the parameter's default: loading such a preset is the same whatever the
 /// settings were before, and no such value ever reaches a parameter.
 ///
+/// Which preset is current is kept by identity, not by position: the same
+/// preset stays current wherever a reload or the Preset Manager puts it (see
+/// `PresetId`). When it is gone no other preset takes its place: the bank has
+/// no current preset, so that "Save" writes into none, and the name shown is
+/// cleared (see `refresh`).
+///
 /// Message thread only.
 
 #include "presets/PresetFileResult.h"
@@ -23,6 +29,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -31,6 +38,16 @@
 class OvPluginPresetMgr;
 struct FactoryPreset;
 struct ProductPresetTable;
+
+/// One preset of a bank, whatever position it stands at. A user preset keeps
+/// its identity across reloads of the user presets file while the file holds
+/// the same record: of the same name and plug, and where several share them,
+/// the one with the same values first, then the others in their order, so
+/// that values changed by another instance do not make it another preset. A
+/// preset deleted or renamed elsewhere is gone, and its identity is never
+/// given to another. Factory presets are `factoryPresetId(index)`.
+using PresetId = std::uint64_t;
+inline constexpr PresetId kNoPreset = 0;
 
 class OvPresetMgr {
 public:
@@ -42,6 +59,8 @@ public:
     /// The product's bank: its name, version, factory presets and value count.
     static std::unique_ptr<OvPresetMgr> makeProductBank(const ProductPresetTable& table);
     ~OvPresetMgr();
+
+    static constexpr PresetId factoryPresetId(int index) { return static_cast<PresetId>(index) + 1; }
 
     /// Done by the manager's `addBank`.
     void setManager(OvPluginPresetMgr* manager);
@@ -63,6 +82,10 @@ public:
     /// Value i (0 .. paramCount - 1) of a preset, by the rule above.
     float getPresetValue(const PresetRecord& preset, int i) const;
     int clampIndex(int index) const;
+    /// The identity of the preset at `clampIndex(index)`; none without presets.
+    PresetId getPresetId(int index) const;
+    /// Where the preset stands now; -1 when it is gone.
+    int findPreset(PresetId id) const;
     int getNumFactoryPresets() const { return static_cast<int>(factoryPresets.size()); }
     int getNumUserPresets() const { return static_cast<int>(getUserList().size()); }
     int getNumPresets() const { return getNumFactoryPresets() + getNumUserPresets(); }
@@ -70,10 +93,17 @@ public:
     void getUserPresetNames(juce::StringArray& names) const;
 
     // The current preset.
+    /// The current preset's index; while there is none, where it stood (the
+    /// start of the search for an equal preset, and of the steps).
     int getCurrentIndex() const { return current; }
+    /// For the manager's first bank the active set's, so that each parameter
+    /// set and undo record holds its own; else the bank's own. None while the
+    /// settings are of no preset.
+    PresetId getCurrentPreset() const;
+    bool hasCurrentPreset() const { return findPreset(getCurrentPreset()) >= 0; }
     bool isModified() const { return modified; }
     bool isDirty() const { return dirty; }
-    /// The current preset is a user preset and the display name is not empty.
+    /// A user preset is current and the display name is not empty.
     bool isUserPresetCurrent() const;
     /// Loads the current preset into the active set, as one undo step.
     void PutCurPreset();
@@ -89,7 +119,9 @@ public:
     /// When dirty: the first preset that equals the active set becomes current
     /// and shows its name; with none, the name shown gains one "*".
     void checkModified();
-    /// Clamps the current index, marks the bank dirty and checks it.
+    /// After the user presets or the active set changed: the current preset
+    /// is found where it now stands, or is gone; then the bank is marked
+    /// dirty and checked.
     void refresh();
     /// The preset equal to the active set: from the current index on, else from 0.
     bool findMatch(int& out) const;
@@ -112,11 +144,27 @@ public:
     void addUserPreset(PresetRecord* record, bool select);
     void clearUserPresets();
     /// Appends a deep copy of every user preset, in order; the caller owns
-    /// them. False, with nothing appended, when a copy cannot be allocated.
-    bool copyUserPresets(juce::Array<PresetRecord*>& out) const;
+    /// them. With `ids`, also each one's identity. False, with nothing
+    /// appended, when a copy cannot be allocated.
+    bool copyUserPresets(juce::Array<PresetRecord*>& out, std::vector<PresetId>* ids = nullptr) const;
     /// Takes the records in order in place of the user presets (the array is
-    /// emptied) and lowers the current index to the last preset when past it.
-    void setUserPresets(juce::Array<PresetRecord*>& records);
+    /// emptied). Each is the preset of its identity in `ids`, one per record
+    /// (the Preset Manager's copies, renamed or not); without them, the user
+    /// preset it equals, as after a reload. The current preset is then found
+    /// or gone, as in `refresh`.
+    void setUserPresets(juce::Array<PresetRecord*>& records, const std::vector<PresetId>* ids = nullptr);
+
+    /// A user preset and its identity.
+    struct UserPreset {
+        PresetRecordHandle record;
+        PresetId id = kNoPreset;
+    };
+    /// Gives the user presets away, for a reload that then carries their
+    /// identities over (`keepIdentities`).
+    std::vector<UserPreset> takeUserPresets();
+    /// Each user preset that is one of `before` (see `PresetId`) takes its
+    /// identity; the others are new presets.
+    void keepIdentities(const std::vector<UserPreset>& before);
     /// When not linked: every user preset in order, in the presets file
     /// format. False when a write failed.
     bool writeUserPresets(std::FILE* file) const;
@@ -133,8 +181,9 @@ public:
     /// What the user presets and the selection were, so that a change whose
     /// save failed can be taken back.
     struct Backup {
-        std::vector<PresetRecordHandle> userPresets;
+        std::vector<UserPreset> userPresets;
         int current = 0;
+        PresetId currentPreset = kNoPreset;
         std::string displayName;
         bool dirty = false;
         bool modified = false;
@@ -149,9 +198,12 @@ private:
 
     /// The bank whose user list this bank uses: itself unless linked.
     const OvPresetMgr& userListOwner() const;
-    std::vector<PresetRecordHandle>& getUserList();
-    const std::vector<PresetRecordHandle>& getUserList() const;
+    std::vector<UserPreset>& getUserList();
+    const std::vector<UserPreset>& getUserList() const;
     bool isFirstBank() const;
+    /// `current` := the index, and the preset there becomes current.
+    void setCurrent(int index);
+    void makeCurrent(PresetId id);
     /// Parameter i's normalised position of a plain value.
     float normalised(int i, float plain) const;
 
@@ -159,8 +211,9 @@ private:
     int firstParam = 0;
     const int paramCount;
     int current = 0;
+    PresetId currentPreset = factoryPresetId(0); ///< a bank's own; the first bank's is the active set's
     std::vector<PresetRecordHandle> factoryPresets;
-    std::vector<PresetRecordHandle> userPresets;
+    std::vector<UserPreset> userPresets;
     bool linked = false;
     OvPresetMgr* linkedBank = nullptr;
     OvPluginPresetMgr* manager = nullptr;
