@@ -486,6 +486,84 @@ TEST_F(OvPluginMenuBarTest, AFailedSaveIsToldAndLeavesThePresetsAsTheyWere) {
     EXPECT_FALSE(button(Bar::kPresetMenu).getToggleState());
 }
 
+TEST_F(OvPluginMenuBarTest, APresetChosenInTheMenuIsTheOneChosenThoughAnotherInstanceSavedMeanwhile) {
+    const std::string theOthers =
+        presets::Header("B") + presets::kVinylCleanRows + presets::Header("C") + presets::kClicksRows;
+    writeUserPresets(kMinePreset + theOthers);
+    open();
+    presets::Instance other = presets::Open();
+    const std::vector<int> keys = KeysFor(bar().makePresetMenu(), {"User", "B"});
+    button(Bar::kPresetMenu).triggerClick();
+    WindowWaits::add([&] {
+        if (juce::Component::getCurrentlyModalComponent() == nullptr) {
+            return false; // the menu is not up yet
+        }
+        // Its message comes while the menu is open, before the choice.
+        EXPECT_TRUE(other.mgr->changeUserPresets([&] {
+            juce::Array<PresetRecord*> rest;
+            EXPECT_TRUE(other.bank->copyUserPresets(rest));
+            PresetRecordFree(rest.removeAndReturn(0)); // "Mine"
+            other.bank->setUserPresets(rest);
+        }));
+        PressKeysInMenu(keys);
+        return true;
+    });
+    DeliverPending(); // the menu, then the reload that waited for it
+
+    bar().timerCallback();
+    EXPECT_EQ(shownName(), "B");
+    EXPECT_EQ(processor->getParamValue(kPelCrackEnable), 1.0f) << "B's values, not C's";
+    EXPECT_EQ(userNames(), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(presetsFile().loadFileAsString().toStdString(), theOthers);
+}
+
+TEST_F(OvPluginMenuBarTest, AUserPresetsFileFoundDamagedAtItsTopIsToldOnceBeforeThePresetMenu) {
+    const std::string damaged = "junk put there by another program\n" + kMinePreset;
+    struct Case {
+        const char* what;
+        bool damagedBeforeOpening;
+    };
+    const Case cases[] = {
+        {"by the first load", true},
+        {"by the preset menu reading it again", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeUserPresets(c.damagedBeforeOpening ? damaged : kMinePreset);
+        open();
+        if (!c.damagedBeforeOpening) {
+            writeUserPresets(damaged);
+        }
+        for (const bool first : {true, false}) {
+            juce::String said;
+            if (first) {
+                AnswerFailure(said);
+            }
+            // The menu comes after the message.
+            WindowWaits::add([] {
+                juce::Component* front = juce::Component::getCurrentlyModalComponent();
+                if (front == nullptr || dynamic_cast<juce::AlertWindow*>(front) != nullptr) {
+                    return false;
+                }
+                modal::SendKey(*front, juce::KeyPress::escapeKey);
+                return true;
+            });
+            ClickAndPress(button(Bar::kPresetMenu), {});
+            EXPECT_TRUE(
+                DeliverUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+            if (first) {
+                EXPECT_TRUE(said.contains(presetsFile().getFullPathName())) << said;
+                EXPECT_TRUE(said.contains("line 1")) << said;
+            } else {
+                EXPECT_TRUE(said.isEmpty()) << "told once";
+            }
+        }
+        EXPECT_TRUE(userNames().empty());
+        EXPECT_EQ(presetsFile().loadFileAsString().toStdString(), damaged) << "the file's bytes stay";
+        closeEditor();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The tools menu
 
