@@ -38,14 +38,8 @@ std::string starred(const std::string& name) {
     return name.substr(0, length) + "*";
 }
 
-const char* textOf(const char* text) {
-    return text ? text : "";
-}
-
-/// The same name and plug: what tells the presets of a file apart.
 bool sameName(const PresetRecord& a, const PresetRecord& b) {
-    return std::strcmp(textOf(a.name), textOf(b.name)) == 0 &&
-           std::strcmp(textOf(a.plug), textOf(b.plug)) == 0;
+    return PresetRecordSameName(&a, &b);
 }
 
 /// The same record, bit for bit, so that a value that is no number equals itself.

@@ -89,14 +89,8 @@ bool writeBytes(std::FILE* file, const std::string& bytes) {
 /// program does not hang the editor.
 constexpr int kLockTimeoutMs = 3000;
 
-const char* textOf(const char* text) {
-    return text ? text : "";
-}
-
-/// The same name and plug.
 bool sameName(const PresetRecord& a, const PresetRecord& b) {
-    return std::strcmp(textOf(a.name), textOf(b.name)) == 0 &&
-           std::strcmp(textOf(a.plug), textOf(b.plug)) == 0;
+    return PresetRecordSameName(&a, &b);
 }
 
 bool samePreset(const PresetRecord& a, const PresetRecord& b) {

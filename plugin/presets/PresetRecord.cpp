@@ -121,6 +121,11 @@ const char* PresetRecordGetName(const PresetRecord* record) {
     return record->name ? record->name : "";
 }
 
+bool PresetRecordSameName(const PresetRecord* a, const PresetRecord* b) {
+    const auto text = [](const char* t) { return t ? t : ""; };
+    return std::strcmp(text(a->name), text(b->name)) == 0 && std::strcmp(text(a->plug), text(b->plug)) == 0;
+}
+
 bool PresetRecordSetName(PresetRecord* record, const char* name) {
     char* const copy = PresetStrDup(name);
     if (!copy) {

@@ -60,6 +60,10 @@ const char* PresetRecordGetName(const PresetRecord* record);
 /// allocation fails.
 bool PresetRecordSetName(PresetRecord* record, const char* name);
 
+/// The same name and plug, a missing text counting as the empty one: what
+/// tells the presets of a file apart.
+bool PresetRecordSameName(const PresetRecord* a, const PresetRecord* b);
+
 /// Frees the name, the plug, the values and the record. Ignores null. The
 /// record must have been taken out of any list.
 void PresetRecordFree(PresetRecord* record);

@@ -65,11 +65,13 @@ constexpr int kB = 1; ///< B's place among the user presets
 /// What the user turns the click threshold to: no preset holds it.
 constexpr float kEditedThresh = 11.0f;
 
-/// The user selects a preset and turns a knob: the window shows its name and "*".
-void SelectAndEdit(Instance& in, int userPosition) {
-    in.mgr->selectPreset(kNumFactory + userPosition);
-    in.processor->setParamValue(kPelClickThresh, kEditedThresh);
-    in.mgr->updateBanks();
+/// The presets as a Save leaves them: the edit in the preset at `position`,
+/// or in none when it is -1.
+Presets Saved(Presets presets, int position, const std::vector<float>& edit) {
+    if (position >= 0) {
+        presets[static_cast<size_t>(position)].values = edit;
+    }
+    return presets;
 }
 
 /// What the menu offers: "Save" for a modified user preset.
@@ -88,6 +90,18 @@ void WriteFromAnotherProcess(const juce::File& scratch, const juce::File& target
 
 class PresetReloadTest : public PresetTest {
 protected:
+    /// A window on A, B and C in which the user selected B and turned a knob:
+    /// it shows "B*".
+    Instance openEditingB() {
+        writePresets(TextOf(kABC));
+        Instance in = Open();
+        in.mgr->selectPreset(kNumFactory + kB);
+        in.processor->setParamValue(kPelClickThresh, kEditedThresh);
+        in.mgr->updateBanks();
+        EXPECT_EQ(in.shownName(), "B*");
+        return in;
+    }
+
     enum class Writer { kAnotherInstance, kAnotherProcess };
 
     /// The presets become `after` by another instance's save or another
@@ -135,10 +149,7 @@ TEST_F(PresetReloadTest, AfterAReloadTheCurrentPresetIsTheSamePresetWhereverItNo
         for (const Elsewhere& e : cases) {
             SCOPED_TRACE(std::string(e.what) + (writer == Writer::kAnotherInstance ? ", by another instance"
                                                                                    : ", by another process"));
-            writePresets(TextOf(kABC));
-            Instance here = Open();
-            SelectAndEdit(here, kB);
-            ASSERT_EQ(here.shownName(), "B*");
+            Instance here = openEditingB();
             const std::vector<float> edited = here.activeValues();
 
             changeElsewhere(writer, here, e.after);
@@ -153,11 +164,8 @@ TEST_F(PresetReloadTest, AfterAReloadTheCurrentPresetIsTheSamePresetWhereverItNo
             }
 
             ASSERT_TRUE(here.mgr->saveCurrentUserPreset()); // as "Save" would
-            Presets expected = e.after;
-            if (!gone) {
-                expected[static_cast<size_t>(e.current)].values = edited;
-            }
-            EXPECT_EQ(presetsText(), TextOf(expected)) << "only the edited preset takes the edit";
+            EXPECT_EQ(presetsText(), TextOf(Saved(e.after, e.current, edited)))
+                << "only the edited preset takes the edit";
             EXPECT_EQ(here.shownName(), gone ? "" : "B");
         }
     }
@@ -184,9 +192,7 @@ TEST_F(PresetReloadTest, TheOtherSetAndAnUndoRecordBringBackTheirOwnPresetAfterA
     };
     for (const Holder& h : holders) {
         SCOPED_TRACE(h.what);
-        writePresets(TextOf(kABC));
-        Instance here = Open();
-        SelectAndEdit(here, kB);
+        Instance here = openEditingB();
         const std::vector<float> edited = here.activeValues();
         h.putAway(here);
         here.mgr->updateBanks();
@@ -264,9 +270,7 @@ TEST_F(PresetReloadTest, AfterThePresetManagerTheCurrentPresetIsTheOneTheUserEdi
     };
     for (const WindowEdit& c : cases) {
         SCOPED_TRACE(c.what);
-        writePresets(TextOf(kABC));
-        Instance here = Open();
-        SelectAndEdit(here, kB);
+        Instance here = openEditingB();
         const std::vector<float> edited = here.activeValues();
         modal::WhileModal<PresetMgrWindow>([&c](PresetMgrWindow& window) {
             c.edit(window);
@@ -280,19 +284,13 @@ TEST_F(PresetReloadTest, AfterThePresetManagerTheCurrentPresetIsTheOneTheUserEdi
         EXPECT_EQ(here.shownName(), c.shown);
         EXPECT_EQ(SaveOffered(here), !gone);
         ASSERT_TRUE(here.mgr->saveCurrentUserPreset());
-        Presets expected = c.after;
-        if (!gone) {
-            expected[static_cast<size_t>(c.current)].values = edited;
-        }
-        EXPECT_EQ(presetsText(), TextOf(expected));
+        EXPECT_EQ(presetsText(), TextOf(Saved(c.after, c.current, edited)));
     }
 }
 
 TEST_F(PresetReloadTest, AnotherInstancesSaveWhileThePresetManagerIsOpenIsKeptByItsOk) {
-    writePresets(TextOf(kABC));
-    Instance here = Open();
+    Instance here = openEditingB();
     Instance other = Open();
-    SelectAndEdit(here, kB);
     const std::vector<float> edited = here.activeValues();
     const Stored added{"Theirs", WithClickTime(7)};
     Stored cChanged = kABC[2];
