@@ -295,6 +295,12 @@ void OvPresetMgr::checkModified() {
 }
 
 void OvPresetMgr::refresh() {
+    followCurrentPreset();
+    dirty = true;
+    checkModified();
+}
+
+void OvPresetMgr::followCurrentPreset() {
     const PresetId held = getCurrentPreset();
     const int now = findPreset(held);
     if (now >= 0) {
@@ -313,8 +319,6 @@ void OvPresetMgr::refresh() {
             clearDisplayName();
         }
     }
-    dirty = true;
-    checkModified();
 }
 
 bool OvPresetMgr::findMatch(int& out) const {
@@ -430,8 +434,7 @@ void OvPresetMgr::setUserPresets(juce::Array<PresetRecord*>& records, const std:
     if (!ids) {
         keepIdentities(before);
     }
-    const int now = findPreset(getCurrentPreset());
-    current = now >= 0 ? now : clampIndex(current);
+    followCurrentPreset();
 }
 
 std::vector<OvPresetMgr::UserPreset> OvPresetMgr::takeUserPresets() {

@@ -120,8 +120,8 @@ public:
     /// and shows its name; with none, the name shown gains one "*".
     void checkModified();
     /// After the user presets or the active set changed: the current preset
-    /// is found where it now stands, or is gone; then the bank is marked
-    /// dirty and checked.
+    /// is found where it now stands, or is gone as in `setUserPresets`; then
+    /// the bank is marked dirty and checked.
     void refresh();
     /// The preset equal to the active set: from the current index on, else from 0.
     bool findMatch(int& out) const;
@@ -151,7 +151,8 @@ public:
     /// emptied). Each is the preset of its identity in `ids`, one per record
     /// (the Preset Manager's copies, renamed or not); without them, the user
     /// preset it equals, as after a reload. The current preset is then found
-    /// or gone, as in `refresh`.
+    /// where it now stands, or is gone: then none is current and the name
+    /// shown is cleared.
     void setUserPresets(juce::Array<PresetRecord*>& records, const std::vector<PresetId>* ids = nullptr);
 
     /// A user preset and its identity.
@@ -204,6 +205,9 @@ private:
     /// `current` := the index, and the preset there becomes current.
     void setCurrent(int index);
     void makeCurrent(PresetId id);
+    /// The current preset's index where it now stands; when it is gone, none
+    /// is current and the name shown is cleared.
+    void followCurrentPreset();
     /// Parameter i's normalised position of a plain value.
     float normalised(int i, float plain) const;
 
