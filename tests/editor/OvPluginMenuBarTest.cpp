@@ -486,6 +486,26 @@ TEST_F(OvPluginMenuBarTest, AFailedSaveIsToldAndLeavesThePresetsAsTheyWere) {
     EXPECT_FALSE(button(Bar::kPresetMenu).getToggleState());
 }
 
+TEST_F(OvPluginMenuBarTest, SaveWritesIntoTheEditedPresetAfterAnotherHostDeletedTheOneBeforeIt) {
+    const std::string b = presets::Header("B") + "1 0 1 6 3 1\n24 0 9 0 0\n";
+    const std::string c = presets::Header("C") + "1 0 1 6 4 1\n24 0 9 0 0\n";
+    writeUserPresets(kMinePreset + b + c);
+    open();
+    choosePreset({"User", "B"});
+    editAKnob();
+    bar().timerCallback();
+    ASSERT_EQ(shownName(), "B*");
+
+    presets::WriteFromAnotherProcess(root.getChildFile("theirs.txt"), presetsFile(), b + c);
+    choosePreset({"Save"}); // the menu reads the file again first
+    bar().timerCallback();
+    EXPECT_EQ(shownName(), "B");
+    const std::string saved = presetsFile().loadFileAsString().toStdString();
+    EXPECT_NE(saved.substr(0, b.size()), b) << "B took the edit";
+    EXPECT_EQ(saved.substr(saved.size() - c.size()), c) << "C is as it was";
+    EXPECT_EQ(userNames(), (std::vector<std::string>{"B", "C"}));
+}
+
 TEST_F(OvPluginMenuBarTest, APresetChosenInTheMenuIsTheOneChosenThoughAnotherInstanceSavedMeanwhile) {
     const std::string theOthers =
         presets::Header("B") + presets::kVinylCleanRows + presets::Header("C") + presets::kClicksRows;

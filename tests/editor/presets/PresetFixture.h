@@ -117,6 +117,17 @@ protected:
     static void deliverChangeMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil(20); }
 };
 
+/// Another program writes `text` into `target`, in a process of its own,
+/// from a copy at `scratch`.
+inline void WriteFromAnotherProcess(const juce::File& scratch, const juce::File& target,
+                                    const std::string& text) {
+    ASSERT_TRUE(scratch.replaceWithData(text.data(), text.size()));
+    juce::ChildProcess writer;
+    ASSERT_TRUE(writer.start(juce::StringArray{"cp", scratch.getFullPathName(), target.getFullPathName()}));
+    ASSERT_TRUE(writer.waitForProcessToFinish(10000));
+    ASSERT_EQ(writer.getExitCode(), 0u);
+}
+
 /// A header as the writer makes it.
 inline std::string Header(const std::string& name, const std::string& plug = "Pellago 6", int numparam = 11) {
     return "preset name = \"" + name + "\", plug = " + plug +

@@ -79,15 +79,6 @@ bool SaveOffered(const Instance& in) {
     return in.mgr->canSaveCurrentPreset() && in.mgr->isFirstBankModified();
 }
 
-/// Another program writes the presets file, in a process of its own.
-void WriteFromAnotherProcess(const juce::File& scratch, const juce::File& target, const std::string& text) {
-    ASSERT_TRUE(scratch.replaceWithData(text.data(), text.size()));
-    juce::ChildProcess writer;
-    ASSERT_TRUE(writer.start(juce::StringArray{"cp", scratch.getFullPathName(), target.getFullPathName()}));
-    ASSERT_TRUE(writer.waitForProcessToFinish(10000));
-    ASSERT_EQ(writer.getExitCode(), 0u);
-}
-
 class PresetReloadTest : public PresetTest {
 protected:
     /// A window on A, B and C in which the user selected B and turned a knob:
