@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -38,17 +40,13 @@ std::string starred(const std::string& name) {
     return name.substr(0, length) + "*";
 }
 
-bool sameName(const PresetRecord& a, const PresetRecord& b) {
-    return PresetRecordSameName(&a, &b);
-}
-
 /// The same record, bit for bit, so that a value that is no number equals itself.
 bool sameRecord(const PresetRecord& a, const PresetRecord& b) {
     const bool sameValues =
         a.numparam == b.numparam &&
         (a.numparam <= 0 ||
          std::memcmp(a.values, b.values, sizeof(float) * static_cast<size_t>(a.numparam)) == 0);
-    return sameName(a, b) && a.version == b.version && sameValues;
+    return PresetRecordSameName(&a, &b) && a.version == b.version && sameValues;
 }
 
 /// The identities of user presets, given out once in the process.
@@ -442,15 +440,25 @@ std::vector<OvPresetMgr::UserPreset> OvPresetMgr::takeUserPresets() {
 }
 
 void OvPresetMgr::keepIdentities(const std::vector<UserPreset>& before) {
+    // Of each name and plug, the presets before, in their order.
+    const auto key = [](const PresetRecord& r) {
+        return std::string(PresetRecordGetName(&r)) + '\0' + (r.plug ? r.plug : "");
+    };
+    std::unordered_map<std::string, std::vector<size_t>> byName;
+    for (size_t b = 0; b < before.size(); ++b) {
+        byName[key(*before[b].record)].push_back(b);
+    }
     std::vector<UserPreset>& after = getUserList();
     std::vector<bool> kept(before.size(), false);
     std::vector<bool> matched(after.size(), false);
     // The same record first, so that of several of one name each finds its
     // own; then one of its name and plug, changed elsewhere since.
-    const auto pass = [&](bool (*same)(const PresetRecord&, const PresetRecord&)) {
+    const auto pass = [&](bool sameValues) {
         for (size_t a = 0; a < after.size(); ++a) {
-            for (size_t b = 0; b < before.size() && !matched[a]; ++b) {
-                if (!kept[b] && same(*after[a].record, *before[b].record)) {
+            const auto named = byName.find(key(*after[a].record));
+            for (size_t i = 0; !matched[a] && named != byName.end() && i < named->second.size(); ++i) {
+                const size_t b = named->second[i];
+                if (!kept[b] && (!sameValues || sameRecord(*after[a].record, *before[b].record))) {
                     after[a].id = before[b].id;
                     kept[b] = true;
                     matched[a] = true;
@@ -458,8 +466,8 @@ void OvPresetMgr::keepIdentities(const std::vector<UserPreset>& before) {
             }
         }
     };
-    pass(sameRecord);
-    pass(sameName);
+    pass(true);
+    pass(false);
 }
 
 bool OvPresetMgr::writeUserPresets(std::FILE* file) const {
