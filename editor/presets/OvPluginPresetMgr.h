@@ -107,7 +107,8 @@ public:
     const char* getActiveSetName() const;
     /// Done by the first bank's `setDisplayName`.
     void setActiveSetName(const char* name);
-    /// The first bank's preset that the active set is of; none when gone.
+    /// The first bank's preset that the active set is of; none once it was
+    /// found gone.
     PresetId getActiveSetPreset() const;
     /// Done by the first bank when its current preset changes.
     void setActiveSetPreset(PresetId preset);
