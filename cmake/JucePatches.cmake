@@ -156,3 +156,137 @@ pel_patch_juce_module(juce_audio_plugin_client VST3/juce_VST3_Wrapper.cpp [=[
                         flags |= Vst::kParamValuesChanged;
                 }
 ]=])
+
+# The POSIX lock between processes (the preferences' and the presets file's)
+# takes an fcntl lock on a file that it opens for writing. Where that open
+# fails (a file that root left, or another user made) it reports the lock as
+# taken, and an fcntl lock belongs to the process, so that two locks of one
+# process never exclude each other. Here it takes a flock, which belongs to
+# the open file and needs only read access, on the file that the lock's name
+# gives (an absolute name is that file); a file that cannot be opened takes no
+# lock. The file is made readable by all, so that a lock file that root made
+# still serves the user, and it is never removed: removing a lock file lets a
+# process that opens it anew take a second lock while the first one holds.
+pel_patch_juce_module(juce_core native/juce_posix_SharedCode.h [=[
+    bool createLockFile (const File& file, int timeOutMillisecs)
+    {
+        file.create();
+        handle = open (file.getFullPathName().toUTF8(), O_RDWR);
+
+        if (handle != 0)
+        {
+            struct flock fl;
+            zerostruct (fl);
+
+            fl.l_whence = SEEK_SET;
+            fl.l_type = F_WRLCK;
+
+            auto endTime = Time::currentTimeMillis() + timeOutMillisecs;
+
+            for (;;)
+            {
+                auto result = fcntl (handle, F_SETLK, &fl);
+
+                if (result >= 0)
+                    return true;
+
+                auto error = errno;
+
+                if (error != EINTR)
+                {
+                    if (error == EBADF || error == ENOTSUP)
+                        return false;
+
+                    if (timeOutMillisecs == 0
+                         || (timeOutMillisecs > 0 && Time::currentTimeMillis() >= endTime))
+                        break;
+
+                    Thread::sleep (10);
+                }
+            }
+        }
+
+        closeFile();
+        return true; // only false if there's a file system error. Failure to lock still returns true.
+    }
+
+    void closeFile()
+    {
+        if (handle != 0)
+        {
+            struct flock fl;
+            zerostruct (fl);
+
+            fl.l_whence = SEEK_SET;
+            fl.l_type = F_UNLCK;
+
+            while (! (fcntl (handle, F_SETLKW, &fl) >= 0 || errno != EINTR))
+            {}
+
+            close (handle);
+            handle = 0;
+        }
+    }
+]=] [=[
+    static int openLockFile (const char* path)
+    {
+        auto fd = open (path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+
+        if (fd >= 0)
+            fchmod (fd, 0644);
+        else if (errno == EEXIST && (fd = open (path, O_RDWR | O_CLOEXEC)) < 0 && errno == EACCES)
+            fd = open (path, O_RDONLY | O_CLOEXEC);
+
+        if (fd == 0) // 0 stands for no file here
+        {
+            const auto moved = fcntl (fd, F_DUPFD_CLOEXEC, 1);
+            close (fd);
+            fd = moved;
+        }
+
+        return fd;
+    }
+
+    bool createLockFile (const File& file, int timeOutMillisecs)
+    {
+        const auto fd = openLockFile (file.getFullPathName().toUTF8());
+
+        if (fd < 0)
+            return false;
+
+        const auto endTime = Time::currentTimeMillis() + timeOutMillisecs;
+
+        for (;;)
+        {
+            if (flock (fd, LOCK_EX | LOCK_NB) == 0)
+            {
+                handle = fd;
+                return true;
+            }
+
+            const auto error = errno;
+
+            if (error == EINTR)
+                continue;
+
+            if (error != EWOULDBLOCK || timeOutMillisecs == 0
+                 || (timeOutMillisecs > 0 && Time::currentTimeMillis() >= endTime))
+                break;
+
+            Thread::sleep (10);
+        }
+
+        close (fd);
+        return false;
+    }
+
+    void closeFile()
+    {
+        if (handle != 0)
+        {
+            flock (handle, LOCK_UN);
+            close (handle);
+            handle = 0;
+        }
+    }
+]=])

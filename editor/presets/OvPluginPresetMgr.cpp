@@ -46,11 +46,10 @@ PresetFileResult failed(const char* logWhat, const juce::File& file, const juce:
     return PresetFileResult::failure(message);
 }
 
-/// What the user must know when the system took the old file away and the
-/// new one stayed under its temporary name: it is the only copy.
+/// What the user must know of a copy that a save kept beside the file: it
+/// may be the only copy of the presets.
 juce::String inKeptCopy(const juce::File& keptCopy, const juce::File& file) {
-    return " The file " + quoted(file) + " is gone, and the presets are only in " + quoted(keptCopy) +
-           ": rename that file to \"" + file.getFileName() + "\" to keep them.";
+    return " " + PresetFileLeftCopyAdvice(keptCopy, file);
 }
 
 } // namespace
@@ -446,11 +445,23 @@ PresetFileResult OvPluginPresetMgr::readInto(const juce::File& file, bool fromUs
     }
     if (fromUserFile) {
         userPresetsFile.noteRead(readable ? &contents.bytes : nullptr);
-        // Told once for each damage: a save elsewhere keeps the damaged part
-        // as it stands, and every instance reads it again.
+        // Named at every load until the user has seen to it, as each save names it.
+        std::optional<std::string> leftCopy;
+        if (const juce::File left = PresetFileLeftCopy(file); left != juce::File()) {
+            logError("copy left beside preset file", file, left.getFullPathName());
+            const juce::String advice = PresetFileLeftCopyAdvice(left, file);
+            leftCopy = left.getFullPathName().toStdString();
+            result = result ? PresetFileResult::successWithNotice(advice)
+                            : PresetFileResult::failure(result.message + " " + advice);
+        }
+        // Told once for each damage and each copy left: a save elsewhere keeps
+        // the damaged part as it stands, and every instance reads it again.
         std::optional<std::string> wrong;
         if (!result) {
             wrong = readable ? contents.unreadTail : contents.error.toStdString();
+        }
+        if (leftCopy) {
+            wrong = wrong.value_or("") + '\0' + *leftCopy;
         }
         if (wrong && wrong != toldOf) {
             loadNotice = result;

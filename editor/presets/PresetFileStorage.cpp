@@ -11,17 +11,13 @@
 #include <utility>
 
 #if defined(_WIN32)
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <unistd.h>
 #endif
 
 namespace {
-
-/// A presets file of tens of thousands of presets is smaller: a larger file
-/// is something else, which the reader would take long to wade through.
-constexpr int kLargestFileMB = 4;
-constexpr juce::int64 kLargestFileBytes = juce::int64{kLargestFileMB} << 20;
 
 /// As many links as the system itself follows on one path.
 constexpr int kMostLinks = 40;
@@ -95,13 +91,15 @@ juce::String refusalOf(Utf8FileKind kind) {
     return {};
 }
 
-/// The file that writing to `file` reaches: each link followed, a relative
-/// one from the link's own folder. False, with errno set, for a cycle.
+/// The file that writing to `file` reaches, each link followed as the system
+/// follows it. False, with errno set, for a loop of links or a folder on the
+/// way that cannot be looked into.
 bool followLinks(juce::File* file) {
+#if defined(_WIN32)
     for (int hops = 0; file->isSymbolicLink(); ++hops) {
         const juce::File next = file->getLinkedTarget();
         if (next == *file) {
-            return true; // a reparse point that is its own file, as cloud-synced files on Windows
+            return true; // a reparse point that is its own file, as cloud-synced files are
         }
         if (hops == kMostLinks) {
             errno = ELOOP;
@@ -110,42 +108,76 @@ bool followLinks(juce::File* file) {
         *file = next;
     }
     return true;
+#else
+    std::string real;
+    if (!Utf8FileFollowLinks(file->getFullPathName().toRawUTF8(), &real)) {
+        return false;
+    }
+    *file = juce::File(juce::String::fromUTF8(real.c_str()));
+    return true;
+#endif
 }
 
-/// A name of this system's temporary files beside `file`: theirs alone,
-/// and told from any file of the user's by its form.
-bool isTemporaryOf(const juce::File& candidate, const juce::File& file) {
-    const juce::String prefix = file.getFileName() + ".";
-    const juce::String name = candidate.getFileName();
-    const juce::String token = name.substring(prefix.length(), prefix.length() + kTokenDigits);
-    return name.length() == prefix.length() + kTokenDigits + juce::String(kTemporarySuffix).length() &&
-           name.startsWith(prefix) && name.endsWith(kTemporarySuffix) &&
-           token.containsOnly("0123456789abcdef");
+/// The longest name of a file that the system takes: bytes of UTF-8 on POSIX
+/// systems, UTF-16 units on Windows.
+constexpr int kLongestName = 255;
+
+int nameLength(const juce::String& name) {
+#if defined(_WIN32)
+    return static_cast<int>(juce::CharPointer_UTF16::getBytesRequiredFor(name.getCharPointer()) / 2);
+#else
+    return static_cast<int>(name.getNumBytesAsUTF8());
+#endif
 }
 
-/// A temporary file left beside a missing `file` by a replace that took the
-/// old file away and could not put the new one in its place; none gives
-/// juce::File().
-juce::File findKeptCopy(const juce::File& file) {
-    for (const juce::DirectoryEntry& entry :
-         juce::RangedDirectoryIterator(file.getParentDirectory(), false, "*", juce::File::findFiles)) {
-        const juce::File candidate = entry.getFile();
-        if (isTemporaryOf(candidate, file) && !candidate.isSymbolicLink()) {
-            return candidate;
+/// `start` + `end`, with `start` cut short where the whole would be longer
+/// than a name may be: a name made from the target's fits wherever it fits.
+juce::String fittedName(const juce::String& start, const juce::String& end) {
+    juce::String cut = start;
+    while (cut.isNotEmpty() && nameLength(cut + end) > kLongestName) {
+        cut = cut.dropLastCharacters(1);
+    }
+    return cut + end;
+}
+
+/// Where a replace that took the old file away keeps the new one, when it
+/// cannot put it in the file's place: "<name> (kept copy).<extension>".
+juce::File keptCopyOf(const juce::File& file) {
+    return file.getSiblingFile(
+        fittedName(file.getFileNameWithoutExtension(), " (kept copy)" + file.getFileExtension()));
+}
+
+/// Where a save that writes the file in place keeps a whole copy of it until
+/// the file is whole again: "<name> (backup copy).<extension>".
+juce::File backupCopyOf(const juce::File& file) {
+    return file.getSiblingFile(
+        fittedName(file.getFileNameWithoutExtension(), " (backup copy)" + file.getFileExtension()));
+}
+
+/// A copy that a save left beside `file` for the user to see to: a backup
+/// copy, which a save cut short in the middle of writing the file in place
+/// left, or a kept copy beside a missing file. None gives juce::File().
+juce::File leftCopyBeside(const juce::File& file) {
+    const juce::File copies[] = {backupCopyOf(file), file.exists() ? juce::File() : keptCopyOf(file)};
+    for (const juce::File& copy : copies) {
+        if (copy != juce::File() && copy.exists()) {
+            return copy;
         }
     }
     return {};
 }
 
 /// Creates a temporary file beside `file` under a name that nothing has,
+/// "<file's name>.<eight hex digits>.tmp" with the file's name cut to fit,
 /// with the permissions of `file` when `likeFile`, and opens it for writing.
-/// Null, with errno set, when none can be made.
+/// No save ever takes such a file for anything: one that a crash left is only
+/// in the way of nothing. Null, with errno set, when none can be made.
 std::FILE* createTemporary(const juce::File& file, bool likeFile, juce::File* temporary) {
     juce::Random& random = juce::Random::getSystemRandom();
     for (int attempt = 0; attempt < kNamesTried; ++attempt) {
         const juce::String token = juce::String::toHexString(static_cast<juce::uint32>(random.nextInt()))
                                        .paddedLeft('0', kTokenDigits);
-        *temporary = file.getSiblingFile(file.getFileName() + "." + token + kTemporarySuffix);
+        *temporary = file.getSiblingFile(fittedName(file.getFileName(), "." + token + kTemporarySuffix));
         errno = 0;
         std::FILE* opened = Utf8FileCreateNew(temporary->getFullPathName().toRawUTF8(),
                                               likeFile ? file.getFullPathName().toRawUTF8() : nullptr);
@@ -154,6 +186,17 @@ std::FILE* createTemporary(const juce::File& file, bool likeFile, juce::File* te
         }
     }
     return nullptr;
+}
+
+/// The file's bytes.
+bool readAll(const juce::File& file, std::string* out) {
+    std::FILE* f = Utf8FileOpen(file.getFullPathName().toRawUTF8(), "rb");
+    if (!f) {
+        return false;
+    }
+    const bool read = readRest(f, 0, out);
+    std::fclose(f);
+    return read;
 }
 
 /// Writes the body into an open temporary file, puts it on the disk and closes it.
@@ -165,12 +208,69 @@ juce::Result writeAndClose(std::FILE* file, const std::function<bool(std::FILE*)
     return written && closed ? juce::Result::ok() : juce::Result::fail(reason);
 }
 
+/// Writes `bytes` over the file's own, in place, and puts them on the disk.
+juce::Result overwrite(const juce::File& file, const std::string& bytes) {
+    errno = 0;
+    std::FILE* f = Utf8FileOpen(file.getFullPathName().toRawUTF8(), "r+b");
+    if (!f) {
+        return juce::Result::fail(systemReason("the file could not be opened"));
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
+                         Utf8FileTruncate(f, static_cast<long long>(bytes.size())) && syncToDisk(f);
+    const juce::String reason = systemReason("the file could not be written");
+    const bool closed = std::fclose(f) == 0;
+    return written && closed ? juce::Result::ok() : juce::Result::fail(reason);
+}
+
 PresetFileMoves& currentMoves() {
     static PresetFileMoves moves{
         [](const juce::File& temporary, const juce::File& target) { return temporary.replaceFileIn(target); },
         [](const juce::File& temporary, const juce::File& target) { return temporary.moveFileTo(target); },
+        [](const juce::File& folder) { Utf8FileSyncFolder(folder.getFullPathName().toRawUTF8()); },
     };
     return moves;
+}
+
+/// Writes `bytes` over the file in place, after a whole copy of it has been
+/// put on the disk beside it under its backup name, and removes that copy
+/// once the file is whole again: the file keeps its owner, group, attributes
+/// and other names. On a failure the old bytes are written back; should that
+/// fail as well, `*backup` is set to the copy, which then stays.
+juce::Result writeInPlace(const juce::File& file, const std::string& bytes, juce::File* backup) {
+    std::string old;
+    errno = 0;
+    if (!readAll(file, &old)) {
+        return juce::Result::fail(systemReason("the file could not be read"));
+    }
+    // Whole under its name, or not there at all: made under a temporary name
+    // and renamed, so that a crash never leaves half a backup copy.
+    juce::File staging;
+    std::FILE* opened = createTemporary(file, false, &staging);
+    if (!opened) {
+        return juce::Result::fail(systemReason("the backup copy could not be created"));
+    }
+    const juce::File copy = backupCopyOf(file);
+    juce::Result result = writeAndClose(opened, [&](std::FILE* f) { return PresetFileWriteBytes(f, old); });
+    errno = 0;
+    if (result.wasOk() &&
+        !Utf8FileRenameNew(staging.getFullPathName().toRawUTF8(), copy.getFullPathName().toRawUTF8())) {
+        result = juce::Result::fail(systemReason("the backup copy could not be made"));
+    }
+    if (result.failed()) {
+        staging.deleteFile();
+        return result;
+    }
+    const juce::File folder = file.getParentDirectory();
+    currentMoves().syncFolder(folder);
+
+    result = overwrite(file, bytes);
+    if (result.failed() && overwrite(file, old).failed()) {
+        *backup = copy;
+        return result;
+    }
+    copy.deleteFile();
+    currentMoves().syncFolder(folder);
+    return result;
 }
 
 } // namespace
@@ -190,9 +290,9 @@ bool PresetFileReadFrom(const juce::File& file, PresetFileContents* out) {
     if (out->error.isNotEmpty()) {
         return false;
     }
-    if (file.getSize() > kLargestFileBytes) {
+    if (file.getSize() > kPresetFileLargestBytes) {
         out->error =
-            "it is larger than " + juce::String(kLargestFileMB) + " MB, too large to be a presets file";
+            "it is larger than " + juce::String(kPresetFileLargestMB) + " MB, too large to be a presets file";
         return false;
     }
     errno = 0;
@@ -224,9 +324,36 @@ bool PresetFileReadFrom(const juce::File& file, PresetFileContents* out) {
     return readable;
 }
 
+bool PresetFileWriteBytes(std::FILE* file, const std::string& bytes) {
+#if defined(_WIN32)
+    if (std::fflush(file) != 0 || _setmode(_fileno(file), _O_BINARY) == -1) {
+        return false;
+    }
+#endif
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
 PresetFileMoves PresetFileSetMoves(PresetFileMoves moves) {
     std::swap(currentMoves(), moves);
     return moves;
+}
+
+juce::File PresetFileLeftCopy(const juce::File& target) {
+    juce::File file = target;
+    return followLinks(&file) ? leftCopyBeside(file) : juce::File();
+}
+
+juce::String PresetFileLeftCopyAdvice(const juce::File& copy, const juce::File& target) {
+    juce::File file = target;
+    followLinks(&file);
+    const juce::String name = file.getFullPathName().quoted();
+    if (copy == backupCopyOf(file)) {
+        return "A save of " + name + " was cut short while it wrote the file, which may be incomplete; " +
+               copy.getFullPathName().quoted() + " holds the presets as they were before it. Put that " +
+               "copy in the file's place, or delete it if the file is whole, to save again.";
+    }
+    return "The file " + name + " is gone, and the presets are only in " + copy.getFullPathName().quoted() +
+           ": rename that file to " + file.getFileName().quoted() + " to keep them.";
 }
 
 juce::Result PresetFileReplace(const juce::File& target, const std::function<bool(std::FILE*)>& write,
@@ -239,10 +366,9 @@ juce::Result PresetFileReplace(const juce::File& target, const std::function<boo
     if (!followLinks(&file)) {
         return juce::Result::fail(systemReason("the file could not be found"));
     }
-    juce::File temporary;
-    const auto keep = [&](const juce::String& reason) {
+    const auto keep = [&](const juce::File& copy, const juce::String& reason) {
         if (keptCopy) {
-            *keptCopy = temporary;
+            *keptCopy = copy;
         }
         return juce::Result::fail(reason);
     };
@@ -251,33 +377,48 @@ juce::Result PresetFileReplace(const juce::File& target, const std::function<boo
     if (refusal.isNotEmpty()) {
         return juce::Result::fail(refusal);
     }
-    if (kind == Utf8FileKind::kMissing) {
-        temporary = findKeptCopy(file);
-        if (temporary != juce::File()) {
-            return keep("an earlier save could not put its file in place");
-        }
+    // Never written over, and never passed by: it may hold the only whole copy.
+    if (const juce::File left = leftCopyBeside(file); left != juce::File()) {
+        return keep(left, "an earlier save left a copy of the presets beside it");
     }
     errno = 0;
     if (!Utf8FileMayWrite(file.getFullPathName().toRawUTF8())) {
         return juce::Result::fail(systemReason("the file may not be written"));
     }
 
-    std::FILE* opened = createTemporary(file, kind == Utf8FileKind::kFile, &temporary);
+    juce::File temporary;
+    const bool replacesAFile = kind == Utf8FileKind::kFile;
+    std::FILE* opened = createTemporary(file, replacesAFile, &temporary);
     if (!opened) {
         return juce::Result::fail(systemReason("the file could not be created"));
     }
+    // A new file that cannot be what the old one was to its users, or a file
+    // of several names, is written in place instead, so that it keeps them.
+    const juce::String path = file.getFullPathName();
+    const bool inPlace = replacesAFile && (!Utf8FileTakeOwnersOf(opened, path.toRawUTF8()) ||
+                                           Utf8FileLinkCount(path.toRawUTF8()) > 1);
     juce::Result result = writeAndClose(opened, write);
     if (result.wasOk() && check) {
         result = check(temporary);
     }
-    if (result.failed()) {
+    std::string bytes;
+    if (result.wasOk() && inPlace && !readAll(temporary, &bytes)) {
+        result = juce::Result::fail(systemReason("the file could not be read back"));
+    }
+    if (result.failed() || inPlace) {
         temporary.deleteFile();
-        return result;
+        if (result.failed()) {
+            return result;
+        }
+        juce::File backup;
+        result = writeInPlace(file, bytes, &backup);
+        return backup != juce::File() ? keep(backup, result.getErrorMessage()) : result;
     }
     const PresetFileMoves& moves = currentMoves();
     const bool fileWasThere = file.exists();
     errno = 0;
     if (moves.replace(temporary, file)) {
+        moves.syncFolder(file.getParentDirectory());
         return result;
     }
     const juce::String reason = systemReason("the file could not be replaced");
@@ -288,7 +429,13 @@ juce::Result PresetFileReplace(const juce::File& target, const std::function<boo
     }
     // The replace took the old file away: the new one is the only copy.
     if (moves.move(temporary, file)) {
+        moves.syncFolder(file.getParentDirectory());
         return result;
     }
-    return keep(reason);
+    // Under a name that says what it is, unless that is taken too.
+    const juce::File kept = keptCopyOf(file);
+    const bool named =
+        Utf8FileRenameNew(temporary.getFullPathName().toRawUTF8(), kept.getFullPathName().toRawUTF8());
+    moves.syncFolder(file.getParentDirectory());
+    return keep(named ? kept : temporary, reason);
 }

@@ -13,6 +13,12 @@
 #include <string>
 #include <vector>
 
+/// A presets file of tens of thousands of presets is smaller: a larger file
+/// is something else, which the reader would take long to wade through. A
+/// save that would make one fails.
+inline constexpr int kPresetFileLargestMB = 4;
+inline constexpr juce::int64 kPresetFileLargestBytes = juce::int64{kPresetFileLargestMB} << 20;
+
 /// A presets file as it was read from disk.
 struct PresetFileContents {
     PresetFileContents() = default;
@@ -56,14 +62,19 @@ bool PresetFileReadFrom(const juce::File& file, PresetFileContents* out);
 /// another spelling of its path.
 bool PresetFileIsSame(const juce::File& a, const juce::File& b);
 
+/// Writes the bytes as they are, whatever mode the file was opened in.
+bool PresetFileWriteBytes(std::FILE* file, const std::string& bytes);
+
 /// How a written temporary file takes its target's place: `replace` in one
 /// step over the target (or as a move where there is none), `move` where the
-/// target is gone. Each gives false when it failed, with errno telling why
-/// when the system sets it. The system's own serve unless a test puts others
-/// in to make them fail.
+/// target is gone; each gives false when it failed, with errno telling why
+/// when the system sets it. Then `syncFolder` puts the folder's names on the
+/// disk, before the save is reported done. The system's own serve unless a
+/// test puts others in to watch them or make them fail.
 struct PresetFileMoves {
     std::function<bool(const juce::File& temporary, const juce::File& target)> replace;
     std::function<bool(const juce::File& temporary, const juce::File& target)> move;
+    std::function<void(const juce::File& folder)> syncFolder;
 };
 /// Puts `moves` in place for the replaces that follow, and gives the ones
 /// that were. Message thread.
@@ -72,28 +83,47 @@ PresetFileMoves PresetFileSetMoves(PresetFileMoves moves);
 /// Writes the file's body through `write` (false on any write error) into a
 /// temporary file beside the target, puts it on the disk, lets `check` look
 /// at it when one is given, and only then moves it into the target's place in
-/// one step. On a failure before that step, or of the step while the target
-/// is in place, the target is left as it was and the temporary file is
-/// removed; the result then gives the reason in plain words ("No space left
-/// on device"). The target's folder must exist. Two saves of one target must
-/// not overlap: the caller serialises them.
+/// one step, and puts the folder on the disk. On a failure before that step,
+/// or of the step while the target is in place, the target is left as it was
+/// and the temporary file is removed; the result then gives the reason in
+/// plain words ("No space left on device"). The target's folder must exist.
+/// Two saves of one target must not overlap: the caller serialises them.
 ///
 /// A target that is a link (relative or not, or a chain of them) stands for
-/// the file it leads to: that file is replaced, in its own folder, and the
-/// link stays. The new file takes the old one's permissions. A folder, a
+/// the file it leads to, each link followed as the system follows it: that
+/// file is replaced, in its own folder, and the link stays. A folder, a
 /// device, a pipe, or a file that this process may not write is not replaced:
 /// the replace fails and says why.
 ///
-/// The temporary file, "<name>.<eight hex digits>.tmp", is created new under
-/// a name that nothing has, so that no file, folder or link of the user's is
-/// ever written through, replaced or removed; only it is removed on failure.
+/// The new file takes the old one's permissions, owner, group and extended
+/// attributes (on Linux its access list among them). Where it cannot take
+/// them all (a user who may not give a file that owner or group), or the old
+/// file has other names (hard links), the file is written in place instead:
+/// first a whole copy of it is put on the disk beside it,
+/// "<name> (backup copy).<extension>", which goes once the file is whole
+/// again; a failed write puts the old bytes back.
+///
+/// The temporary file, "<name>.<eight hex digits>.tmp" with the name cut to
+/// fit where the target's name fits, is created new under a name that
+/// nothing has, so that no file, folder or link of the user's is ever written
+/// through, replaced or removed; only it is removed on failure. No replace
+/// takes one that a crash left for anything.
 ///
 /// The system's replace may fail after it took the old target away (as it
 /// can on Windows). The temporary file is then the only copy, and is moved
-/// into the target's place; should that fail as well, it stays where it is,
-/// the result fails, and `*keptCopy` (when given) is set to it. A temporary
-/// file of that form found beside a missing target is such a copy: each
-/// replace fails and names it until the user has put it in its place.
+/// into the target's place; should that fail as well, it is kept as
+/// "<name> (kept copy).<extension>", the result fails, and `*keptCopy` (when
+/// given) is set to it. So is a backup copy that could not go because the old
+/// bytes could not be put back either. While such a copy is there (a kept
+/// copy beside a missing target, or any backup copy, which a crash in the
+/// middle of writing in place leaves too), each replace fails and names it,
+/// so that it is never written over.
 juce::Result PresetFileReplace(const juce::File& target, const std::function<bool(std::FILE*)>& write,
                                const std::function<juce::Result(const juce::File& written)>& check = {},
                                juce::File* keptCopy = nullptr);
+
+/// The copy that a save left beside the file that `target` leads to, for the
+/// user to see to (see `PresetFileReplace`); juce::File() for none.
+juce::File PresetFileLeftCopy(const juce::File& target);
+/// What the user must know of such a copy and do with it, in plain words.
+juce::String PresetFileLeftCopyAdvice(const juce::File& copy, const juce::File& target);

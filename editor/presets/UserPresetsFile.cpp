@@ -1,20 +1,17 @@
 #include "presets/UserPresetsFile.h"
 
 #include "config/PluginIdentity.h"
+#include "os/Utf8File.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetFileStorage.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace {
 
@@ -75,16 +72,6 @@ private:
     bool lineOpen = false;
 };
 
-/// Writes the bytes as they are, whatever mode the file was opened in.
-bool writeBytes(std::FILE* file, const std::string& bytes) {
-#if defined(_WIN32)
-    if (std::fflush(file) != 0 || _setmode(_fileno(file), _O_BINARY) == -1) {
-        return false;
-    }
-#endif
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-}
-
 /// Long enough for any other save to finish, short enough that a stuck
 /// program does not hang the editor.
 constexpr int kLockTimeoutMs = 3000;
@@ -111,6 +98,19 @@ PresetRecord* popFront(PresetRecordList* list) {
     return record;
 }
 
+/// Why the lock of the presets file was not taken: its file cannot be opened,
+/// or another save holds it.
+juce::String whyNotLocked(const juce::File& lockFile) {
+    errno = 0;
+    if (std::FILE* opened = Utf8FileOpen(lockFile.getFullPathName().toRawUTF8(), "rb")) {
+        std::fclose(opened);
+        return "another program is saving the presets file";
+    }
+    const int error = errno;
+    return "its lock " + lockFile.getFullPathName().quoted() + " cannot be opened (" +
+           juce::String::fromUTF8(std::strerror(error != 0 ? error : EACCES)) + ")";
+}
+
 /// Holds an inter-process lock that was entered.
 class HeldLock {
 public:
@@ -123,7 +123,7 @@ private:
 
 } // namespace
 
-UserPresetsFile::UserPresetsFile(const juce::File& f) : file(f), lock(getUserPresetsLockName(f)) {}
+UserPresetsFile::UserPresetsFile(const juce::File& f) : file(f), lock(getLockFileOf(f).getFullPathName()) {}
 
 UserPresetsFile::~UserPresetsFile() = default;
 
@@ -156,7 +156,7 @@ juce::Result UserPresetsFile::save(const std::vector<const PresetRecord*>& own, 
         return folder;
     }
     if (!lock.enter(kLockTimeoutMs)) {
-        return juce::Result::fail("another program is saving the presets file");
+        return juce::Result::fail(whyNotLocked(getLockFileOf(file)));
     }
     const HeldLock held(lock);
 
@@ -261,8 +261,13 @@ juce::Result UserPresetsFile::save(const std::vector<const PresetRecord*>& own, 
     if (!formatted) {
         return juce::Result::fail("a preset could not be written");
     }
+    if (text.bytes().size() > static_cast<size_t>(kPresetFileLargestBytes)) {
+        // The reader would refuse it: the presets would be saved only to be lost.
+        return juce::Result::fail("the presets file would grow past its " +
+                                  juce::String(kPresetFileLargestMB) + " MB limit");
+    }
 
-    const auto write = [&](std::FILE* f) { return writeBytes(f, text.bytes()); };
+    const auto write = [&](std::FILE* f) { return PresetFileWriteBytes(f, text.bytes()); };
     std::vector<Taken> asWritten;
     const auto readBack = [&](const juce::File& writtenFile) {
         PresetFileContents back;

@@ -112,25 +112,13 @@ juce::File getLogFile(const juce::String& productName) {
     return getUserAppDataFolder(productName).getChildFile(productName + " log.txt");
 }
 
-namespace {
-/// One lock for each file, so for each user.
-juce::String lockNameFor(const juce::File& file) {
-    return file.getFileNameWithoutExtension() + " " +
-           juce::String::toHexString(file.getFullPathName().hashCode64());
-}
-} // namespace
-
-juce::String getPrefsLockName(const juce::File& prefsFile) {
-    return lockNameFor(prefsFile);
-}
-
-juce::String getUserPresetsLockName(const juce::File& presetsFile) {
-    return lockNameFor(presetsFile);
-}
-
 juce::File getUserPresetsFile(const char* productName) {
     const juce::String name = juce::String::fromUTF8(productName);
     return getUserAppDataFolder(name).getChildFile(name + kPresetsFileSuffix);
+}
+
+juce::File getLockFileOf(const juce::File& file) {
+    return file.getSiblingFile(file.getFileNameWithoutExtension() + ".lock");
 }
 
 juce::File getCommonAppDataFile(const juce::String& name) {

@@ -40,17 +40,14 @@ juce::File getUserAppDataFolder(const juce::String& productName);
 /// The preferences, "<product> Prefs.xml", and the log, "<product> log.txt".
 juce::File getPrefsFile(const juce::String& productName);
 juce::File getLogFile(const juce::String& productName);
-/// The name of the lock that keeps the saves of the preferences file from
-/// overlapping, in every instance and process. It names no path: on POSIX
-/// systems the framework keeps such a lock as a file of that name in a
-/// temporary folder, and a path would make it the preferences file itself.
-juce::String getPrefsLockName(const juce::File& prefsFile);
 /// "<product> Presets.txt" in the user folder.
 juce::File getUserPresetsFile(const char* productName);
-/// The name of the lock that keeps the saves of the user presets file from
-/// overlapping, in every instance and process; like the preferences' lock, it
-/// names no path.
-juce::String getUserPresetsLockName(const juce::File& presetsFile);
+/// The lock that keeps the saves of `file` (the preferences or the user
+/// presets) from overlapping, in every instance and process: "<name without
+/// extension>.lock" beside it, in the user's own folder, whatever links the
+/// file's path holds. Its full path is the name of the framework's lock, which
+/// on POSIX systems is that file and on Windows a mutex of that name.
+juce::File getLockFileOf(const juce::File& file);
 
 /// The common application-data folder (on Linux by the rule above) / name.
 juce::File getCommonAppDataFile(const juce::String& name);

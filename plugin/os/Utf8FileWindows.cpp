@@ -151,3 +151,44 @@ bool Utf8FileSame(const char* a, const char* b) {
            first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
            first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
 }
+
+bool Utf8FileTakeOwnersOf(std::FILE* file, const char* model) {
+    if (!file || !model) {
+        errno = EINVAL;
+        return false;
+    }
+    return true; // the system's replace carries them over
+}
+
+int Utf8FileLinkCount(const char* path) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return Identity(path, &info) ? static_cast<int>(info.nNumberOfLinks) : 0;
+}
+
+bool Utf8FileRenameNew(const char* from, const char* to) {
+    MemArray<wchar_t> wideFrom;
+    MemArray<wchar_t> wideTo;
+    if (!from || !to || !Widen(from, &wideFrom) || !Widen(to, &wideTo)) {
+        errno = EINVAL;
+        return false;
+    }
+    // Without MOVEFILE_REPLACE_EXISTING, a name that is taken fails the move.
+    if (MoveFileExW(wideFrom.data(), wideTo.data(), MOVEFILE_WRITE_THROUGH) != 0) {
+        return true;
+    }
+    const DWORD error = GetLastError();
+    errno = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST : EACCES;
+    return false;
+}
+
+bool Utf8FileSyncFolder(const char* folder) {
+    if (!folder) {
+        errno = EINVAL;
+        return false;
+    }
+    return true;
+}
+
+bool Utf8FileTruncate(std::FILE* file, long long size) {
+    return file && std::fflush(file) == 0 && _chsize_s(_fileno(file), size) == 0;
+}

@@ -54,6 +54,9 @@ OvProcessor::~OvProcessor() {
         effect.reset();
     }
     // The properties file saves pending changes as it goes, under its lock.
+    if (prefs && !prefs->saveIfNeeded() && OvLogGetLevel() >= kOvLogError) {
+        OvLogError(kTag, "error saving preferences %s", prefs->getFile().getFullPathName().toRawUTF8());
+    }
     prefs.reset();
     prefsLock.reset();
     bypassParam.reset();
@@ -73,7 +76,9 @@ void OvProcessor::openPreferences() {
     const juce::File path = getPrefsFile(kProductName);
     path.getParentDirectory().createDirectory();
 
-    prefsLock = std::make_unique<juce::InterProcessLock>(getPrefsLockName(path));
+    // A lock that cannot be taken fails the load or the save, which the
+    // properties file then leaves to a later change.
+    prefsLock = std::make_unique<juce::InterProcessLock>(getLockFileOf(path).getFullPathName());
 
     juce::PropertiesFile::Options options;
     options.millisecondsBeforeSaving = kPrefsSaveDelayMs;

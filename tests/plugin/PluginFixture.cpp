@@ -115,15 +115,6 @@ void PluginTest::SetUp() {
 }
 
 void PluginTest::TearDown() {
-    // The framework keeps the preferences' and the presets' locks as files
-    // in a temporary folder of the system; each test's home has its own.
-    const juce::String locks[] = {getPrefsLockName(getPrefsFile(kProductName)),
-                                  getUserPresetsLockName(getUserPresetsFile(kProductName))};
-    for (const juce::String& lock : locks) {
-        for (const char* folder : {"/var/tmp", "/tmp"}) {
-            juce::File(folder).getChildFile(lock).deleteFile();
-        }
-    }
     OvLogClose();
     OvLogSetLevel(kOvLogAlways);
     OvLogSetDecor(kOvLogDefaultDecor);

@@ -223,6 +223,7 @@ TEST_F(PresetSaveTest, AReplaceThatFailsNeverLosesTheOnlyCopy) {
                 errno = EACCES;
                 return !now->moveFails && temporary.moveFileTo(target);
             },
+            [](const juce::File&) {},
         });
         const PresetFileResult saved = in.mgr->saveAsUserPreset("New");
         PresetFileSetMoves(system);
@@ -238,8 +239,10 @@ TEST_F(PresetSaveTest, AReplaceThatFailsNeverLosesTheOnlyCopy) {
             EXPECT_TRUE(temporaries().isEmpty());
         } else {
             EXPECT_FALSE(presetsFile().exists());
-            ASSERT_EQ(temporaries().size(), 1);
-            const juce::File kept = temporaries()[0];
+            EXPECT_TRUE(temporaries().isEmpty());
+            // Under a name that says what it holds, not a temporary file's.
+            const juce::File kept = presetsFile().getSiblingFile("Pellago 6 Presets (kept copy).txt");
+            ASSERT_TRUE(kept.existsAsFile());
             EXPECT_EQ(kept.loadFileAsString().toStdString(), withNew);
             EXPECT_TRUE(saved.message.contains(kept.getFullPathName())) << saved.message;
             EXPECT_FALSE(saved.message.contains("unchanged")) << saved.message;
@@ -249,7 +252,7 @@ TEST_F(PresetSaveTest, AReplaceThatFailsNeverLosesTheOnlyCopy) {
             EXPECT_FALSE(next);
             EXPECT_TRUE(next.message.contains(kept.getFullPathName())) << next.message;
             EXPECT_EQ(kept.loadFileAsString().toStdString(), withNew);
-            EXPECT_EQ(temporaries().size(), 1);
+            EXPECT_TRUE(temporaries().isEmpty());
             ASSERT_TRUE(kept.moveFileTo(presetsFile())); // as the message says
             EXPECT_EQ(Open().userNames(), (Names{"Mine", "New"}));
         }
@@ -331,7 +334,7 @@ TEST_F(PresetSaveTest, ASaveThroughALinkReplacesTheFileItLeadsToInThatFilesFolde
                                 replaced = target;
                                 return system.replace(temporary, target);
                             },
-                            system.move});
+                            system.move, system.syncFolder});
         const PresetFileResult saved = in.mgr->saveAsUserPreset("New");
         PresetFileSetMoves(system);
 
