@@ -5,10 +5,13 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <map>
 
 namespace {
 
@@ -459,6 +462,295 @@ TEST_F(PresetSaveTest, ASaveOrExportLeavesWhatTheUserKeepsUnderTheTemporaryFiles
             exported.deleteFile();
         }
     }
+}
+
+/// What a file is to its users besides its bytes.
+struct Owners {
+    uid_t user = 0;
+    gid_t group = 0;
+    mode_t permissions = 0;
+    std::map<std::string, std::string> attributes; ///< every extended attribute, an access list among them
+
+    bool operator==(const Owners&) const = default;
+};
+
+Owners OwnersOf(const juce::File& file) {
+    const char* path = file.getFullPathName().toRawUTF8();
+    struct stat status {};
+    EXPECT_EQ(stat(path, &status), 0);
+    Owners owners{status.st_uid, status.st_gid, status.st_mode & 07777, {}};
+    char names[4096];
+    const ssize_t size = listxattr(path, names, sizeof names);
+    for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+        char value[4096];
+        const ssize_t length = getxattr(path, names + at, value, sizeof value);
+        owners.attributes[names + at] = std::string(value, static_cast<size_t>(std::max<ssize_t>(length, 0)));
+    }
+    return owners;
+}
+
+std::ostream& operator<<(std::ostream& out, const Owners& o) {
+    out << "owner " << o.user << ", group " << o.group << ", permissions 0" << std::oct << o.permissions
+        << std::dec;
+    for (const auto& [name, value] : o.attributes) {
+        out << ", " << name << " (" << value.size() << " bytes)";
+    }
+    return out;
+}
+
+/// An access list, as Linux keeps it in system.posix_acl_access: the owner
+/// may read and write, user 4244 and the group may read, others nothing.
+std::string AccessListSharingWithAUser() {
+    struct Entry {
+        uint16_t tag;
+        uint16_t permissions;
+        uint32_t id;
+    };
+    constexpr uint32_t kNoId = 0xFFFFFFFF;
+    const Entry entries[] = {
+        {0x01, 6, kNoId}, {0x02, 4, 4244}, {0x04, 4, kNoId}, {0x10, 4, kNoId}, {0x20, 0, kNoId}};
+    const uint32_t version = 2;
+    std::string bytes(reinterpret_cast<const char*>(&version), sizeof version);
+    bytes.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return bytes;
+}
+
+/// What the file of a user is to the others, and who saves it.
+struct Sharing {
+    const char* what;
+    /// Makes the file so; false when this run cannot (it says why).
+    bool (*place)(const juce::File& file, const juce::File& otherName);
+    bool rootSaves;
+};
+
+bool SetAttribute(const juce::File& file, const char* name, const std::string& value) {
+    if (setxattr(file.getFullPathName().toRawUTF8(), name, value.data(), value.size(), 0) != 0) {
+        ADD_FAILURE() << name << ": " << std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool ChangeOwners(const juce::File& file, uid_t user, gid_t group) {
+    bool changed = false;
+    const bool asRoot =
+        AsRoot([&] { changed = chown(file.getFullPathName().toRawUTF8(), user, group) == 0; });
+    return asRoot && changed;
+}
+
+/// Ids that no user of the test has.
+constexpr uid_t kAnotherUser = 4243;
+constexpr gid_t kAnotherGroup = 4242;
+
+const Sharing kSharings[] = {
+    {"shared with a group that the saver is not in",
+     [](const juce::File& file, const juce::File&) {
+         SetPermissions(file, 0660);
+         return ChangeOwners(file, geteuid(), kAnotherGroup);
+     },
+     false},
+    {"another user's file, saved by root (a host run through sudo that keeps HOME)",
+     [](const juce::File& file, const juce::File&) {
+         return ChangeOwners(file, kAnotherUser, kAnotherGroup);
+     },
+     true},
+    {"an access list that shares it with another user",
+     [](const juce::File& file, const juce::File&) {
+         return SetAttribute(file, "system.posix_acl_access", AccessListSharingWithAUser());
+     },
+     false},
+    {"an extended attribute of the user's",
+     [](const juce::File& file, const juce::File&) { return SetAttribute(file, "user.comment", "shellac"); },
+     false},
+    {"a second name (a hard link)",
+     [](const juce::File& file, const juce::File& otherName) {
+         return link(file.getFullPathName().toRawUTF8(), otherName.getFullPathName().toRawUTF8()) == 0;
+     },
+     false},
+};
+
+TEST_F(PresetSaveTest, ASaveKeepsTheFilesOwnerGroupAccessListAttributesAndOtherNames) {
+    const std::string mine = Header("Mine") + kClicksRows;
+    const std::string withNew = mine + Header("New") + kVinylCleanRows;
+    const juce::File otherName = root.getChildFile("shared presets.txt");
+    const juce::File backup = presetsFile().getSiblingFile("Pellago 6 Presets (backup copy).txt");
+    for (const Sharing& c : kSharings) {
+        SCOPED_TRACE(c.what);
+        writePresets(mine);
+        if (!c.place(presetsFile(), otherName)) {
+            std::printf("skipped \"%s\": this run may not take root's ids to make the file so\n", c.what);
+            presetsFile().deleteFile();
+            continue;
+        }
+        const Owners before = OwnersOf(presetsFile());
+        Instance in = Open();
+        PresetFileResult saved;
+        if (c.rootSaves) {
+            AsRoot([&] { saved = in.mgr->saveAsUserPreset("New"); });
+        } else {
+            saved = in.mgr->saveAsUserPreset("New");
+        }
+
+        ASSERT_TRUE(saved) << saved.message;
+        EXPECT_EQ(presetsText(), withNew);
+        EXPECT_EQ(OwnersOf(presetsFile()), before);
+        if (otherName.exists()) {
+            EXPECT_EQ(otherName.loadFileAsString().toStdString(), withNew) << "the other name shows the save";
+        }
+        EXPECT_TRUE(temporaries().isEmpty());
+        EXPECT_FALSE(backup.exists());
+        AsRoot([&] { presetsFile().deleteFile(); });
+        otherName.deleteFile();
+    }
+}
+
+/// What a save may find beside the user presets file.
+struct Leftover {
+    const char* what;
+    const char* name; ///< beside the file
+    std::string text;
+    bool fileThere;
+    bool toSeeTo; ///< named at the load and in the way of every save, never written over
+};
+
+TEST_F(PresetSaveTest, OnlyACopyThatASaveKeptOnPurposeIsNamedAndStopsASave) {
+    const std::string mine = Header("Mine") + kClicksRows;
+    const Leftover leftovers[] = {
+        {"an empty temporary file that a crash left, no file", "Pellago 6 Presets.txt.0badf00d.tmp", "",
+         false, false},
+        {"a half-written temporary file, no file", "Pellago 6 Presets.txt.12345678.tmp",
+         Header("Cut") + "1 0", false, false},
+        {"an old whole temporary file, no file", "Pellago 6 Presets.txt.deadbeef.tmp", mine, false, false},
+        {"a temporary file beside the file", "Pellago 6 Presets.txt.0000abcd.tmp", mine, true, false},
+        {"a kept copy, no file", "Pellago 6 Presets (kept copy).txt", mine, false, true},
+        {"a backup copy that a crash in the middle of writing in place left",
+         "Pellago 6 Presets (backup copy).txt", mine, true, true},
+    };
+    for (const Leftover& l : leftovers) {
+        SCOPED_TRACE(l.what);
+        const juce::File left = presetsFile().getSiblingFile(l.name);
+        if (l.fileThere) {
+            writePresets(mine);
+        } else {
+            ASSERT_TRUE(presetsFile().getParentDirectory().createDirectory());
+        }
+        ASSERT_TRUE(left.replaceWithData(l.text.data(), l.text.size()));
+
+        Instance in = Open();
+        const PresetFileResult loaded = in.mgr->reloadUserPresets();
+        EXPECT_EQ(loaded.message.contains(left.getFullPathName()), l.toSeeTo) << loaded.message;
+        const PresetFileResult saved = in.mgr->saveAsUserPreset("New");
+        EXPECT_EQ(static_cast<bool>(saved), !l.toSeeTo) << saved.message;
+        if (l.toSeeTo) {
+            EXPECT_TRUE(saved.message.contains(left.getFullPathName())) << saved.message;
+        } else {
+            EXPECT_EQ(presetsText(), (l.fileThere ? mine : "") + Header("New") + kVinylCleanRows);
+        }
+        EXPECT_EQ(left.loadFileAsString().toStdString(), l.text);
+        left.deleteFile();
+        presetsFile().deleteFile();
+    }
+}
+
+TEST_F(PresetSaveTest, ARelativeLinkInALinkedFolderIsFollowedFromTheFolderThatReallyHoldsIt) {
+    // The presets folder is a link to a folder elsewhere; the file a link
+    // "../shared.txt" from there, which the system takes from the real folder.
+    const juce::File real = root.getChildFile("real").getChildFile("presets");
+    const juce::File shared = real.getParentDirectory().getChildFile("shared.txt");
+    const juce::File folder = presetsFile().getParentDirectory();
+    ASSERT_TRUE(real.createDirectory());
+    ASSERT_TRUE(folder.getParentDirectory().createDirectory());
+    ASSERT_EQ(symlink(real.getFullPathName().toRawUTF8(), folder.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ(symlink("../shared.txt", presetsFile().getFullPathName().toRawUTF8()), 0);
+    const std::string mine = Header("Mine") + kClicksRows;
+    ASSERT_TRUE(shared.replaceWithData(mine.data(), mine.size()));
+    Instance in = Open();
+    ASSERT_EQ(in.userNames(), Names{"Mine"});
+
+    const PresetFileResult saved = in.mgr->saveAsUserPreset("New");
+    ASSERT_TRUE(saved) << saved.message;
+    EXPECT_EQ(shared.loadFileAsString().toStdString(), mine + Header("New") + kVinylCleanRows);
+    EXPECT_FALSE(folder.getSiblingFile("shared.txt").exists()) << "no stray file beside the link";
+    EXPECT_EQ(Open().userNames(), (Names{"Mine", "New"}));
+}
+
+TEST_F(PresetSaveTest, TheFolderIsPutOnTheDiskAfterTheReplaceBeforeTheSaveIsDone) {
+    struct Case {
+        const char* what;
+        bool inPlace;
+    };
+    const Case cases[] = {{"replaced", false}, {"written in place, the file having a second name", true}};
+    const std::string mine = Header("Mine") + kClicksRows;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writePresets(mine);
+        const juce::File otherName = root.getChildFile("second name.txt");
+        if (c.inPlace) {
+            ASSERT_EQ(
+                link(presetsFile().getFullPathName().toRawUTF8(), otherName.getFullPathName().toRawUTF8()),
+                0);
+        }
+        Instance in = Open();
+        std::vector<std::string> seen;
+        const PresetFileMoves system = PresetFileSetMoves({});
+        PresetFileSetMoves({[&](const juce::File& temporary, const juce::File& target) {
+                                seen.push_back("replace");
+                                return system.replace(temporary, target);
+                            },
+                            system.move,
+                            [&](const juce::File& folder) {
+                                seen.push_back(
+                                    "flush " + folder.getFullPathName().toStdString() + " holding " +
+                                    std::string(presetsFile().getParentDirectory() == folder &&
+                                                        presetsText().find("New") != std::string::npos
+                                                    ? "the new file"
+                                                    : "the old file"));
+                                system.syncFolder(folder);
+                            }});
+        const PresetFileResult saved = in.mgr->saveAsUserPreset("New");
+        PresetFileSetMoves(system);
+
+        ASSERT_TRUE(saved) << saved.message;
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), "flush " + presetsFile().getParentDirectory().getFullPathName().toStdString() +
+                                   " holding the new file");
+        otherName.deleteFile();
+    }
+}
+
+TEST_F(PresetSaveTest, AFileNameAsLongAsTheSystemTakesCanBeExportedTo) {
+    Instance in = Open();
+    ASSERT_TRUE(in.mgr->saveAsUserPreset("Mine"));
+    for (const int length : {250, 255}) {
+        SCOPED_TRACE(length);
+        const juce::String name = juce::String::repeatedString("e", length - 4) + ".txt";
+        const juce::File exported = root.getChildFile(name);
+        const PresetFileResult done = in.mgr->writePresetFile(exported.getFullPathName());
+        ASSERT_TRUE(done) << done.message;
+        EXPECT_EQ(exported.loadFileAsString().toStdString(), Header("Mine") + kVinylCleanRows);
+        EXPECT_EQ(root.getNumberOfChildFiles(juce::File::findFiles), 1) << "no temporary file is left";
+        exported.deleteFile();
+    }
+}
+
+TEST_F(PresetSaveTest, ASaveThatWouldTakeTheFilePastItsSizeLimitSaysSo) {
+    // Comments of another program that fill the file to just under the limit.
+    const std::string line = ";" + std::string(1022, 'c') + "\n";
+    std::string text;
+    const size_t room = 50; // less than a preset takes
+    const size_t filled = static_cast<size_t>(kPresetFileLargestBytes) - room;
+    while (text.size() + line.size() < filled) {
+        text += line;
+    }
+    text += ';';
+    text.append(filled - text.size() - 1, 'c');
+    text += '\n';
+    writePresets(text);
+    Instance in = Open();
+    const PresetFileResult saved = in.mgr->saveAsUserPreset("One too many");
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(saved.message.contains("would grow past its 4 MB limit")) << saved.message;
+    EXPECT_TRUE(presetsText() == text) << "the file is as it was";
 }
 
 } // namespace
