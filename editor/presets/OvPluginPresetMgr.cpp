@@ -433,7 +433,8 @@ int OvPluginPresetMgr::distribute(PresetRecordList* records, bool fromUserFile) 
 
 PresetFileResult OvPluginPresetMgr::readInto(const juce::File& file, bool fromUserFile) {
     PresetFileContents contents;
-    const bool readable = PresetFileReadFrom(file, &contents);
+    const bool readable =
+        fromUserFile ? userPresetsFile.read(&contents) : PresetFileReadFrom(file, &contents);
     PresetFileResult result;
     if (!readable) {
         result = failed("error reading preset file", file, contents.error,

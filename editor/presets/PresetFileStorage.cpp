@@ -154,13 +154,32 @@ juce::File backupCopyOf(const juce::File& file) {
         fittedName(file.getFileNameWithoutExtension(), " (backup copy)" + file.getFileExtension()));
 }
 
+/// The file's bytes.
+bool readAll(const juce::File& file, std::string* out) {
+    std::FILE* f = Utf8FileOpen(file.getFullPathName().toRawUTF8(), "rb");
+    if (!f) {
+        return false;
+    }
+    const bool read = readRest(f, 0, out);
+    std::fclose(f);
+    return read;
+}
+
+/// A backup copy that holds what the file holds: the save that made it was
+/// cut short before it wrote, or after it put the old bytes back.
+bool isSpentBackup(const juce::File& copy, const juce::File& file) {
+    std::string held;
+    std::string now;
+    return copy == backupCopyOf(file) && readAll(copy, &held) && readAll(file, &now) && held == now;
+}
+
 /// A copy that a save left beside `file` for the user to see to: a backup
 /// copy, which a save cut short in the middle of writing the file in place
 /// left, or a kept copy beside a missing file. None gives juce::File().
 juce::File leftCopyBeside(const juce::File& file) {
     const juce::File copies[] = {backupCopyOf(file), file.exists() ? juce::File() : keptCopyOf(file)};
     for (const juce::File& copy : copies) {
-        if (copy != juce::File() && copy.exists()) {
+        if (copy != juce::File() && copy.exists() && !isSpentBackup(copy, file)) {
             return copy;
         }
     }
@@ -186,17 +205,6 @@ std::FILE* createTemporary(const juce::File& file, bool likeFile, juce::File* te
         }
     }
     return nullptr;
-}
-
-/// The file's bytes.
-bool readAll(const juce::File& file, std::string* out) {
-    std::FILE* f = Utf8FileOpen(file.getFullPathName().toRawUTF8(), "rb");
-    if (!f) {
-        return false;
-    }
-    const bool read = readRest(f, 0, out);
-    std::fclose(f);
-    return read;
 }
 
 /// Writes the body into an open temporary file, puts it on the disk and closes it.
@@ -377,7 +385,11 @@ juce::Result PresetFileReplace(const juce::File& target, const std::function<boo
     if (refusal.isNotEmpty()) {
         return juce::Result::fail(refusal);
     }
-    // Never written over, and never passed by: it may hold the only whole copy.
+    // Never written over, and never passed by: it may hold the only whole
+    // copy. One that holds what the file holds has served.
+    if (const juce::File spent = backupCopyOf(file); isSpentBackup(spent, file)) {
+        spent.deleteFile();
+    }
     if (const juce::File left = leftCopyBeside(file); left != juce::File()) {
         return keep(left, "an earlier save left a copy of the presets beside it");
     }

@@ -115,15 +115,17 @@ PresetFileMoves PresetFileSetMoves(PresetFileMoves moves);
 /// "<name> (kept copy).<extension>", the result fails, and `*keptCopy` (when
 /// given) is set to it. So is a backup copy that could not go because the old
 /// bytes could not be put back either. While such a copy is there (a kept
-/// copy beside a missing target, or any backup copy, which a crash in the
+/// copy beside a missing target, or a backup copy, which a crash in the
 /// middle of writing in place leaves too), each replace fails and names it,
-/// so that it is never written over.
+/// so that it is never written over; a backup copy that holds what the file
+/// holds has served and is removed.
 juce::Result PresetFileReplace(const juce::File& target, const std::function<bool(std::FILE*)>& write,
                                const std::function<juce::Result(const juce::File& written)>& check = {},
                                juce::File* keptCopy = nullptr);
 
 /// The copy that a save left beside the file that `target` leads to, for the
-/// user to see to (see `PresetFileReplace`); juce::File() for none.
+/// user to see to (see `PresetFileReplace`); juce::File() for none. A backup
+/// copy that holds what the file holds is none: the next replace removes it.
 juce::File PresetFileLeftCopy(const juce::File& target);
 /// What the user must know of such a copy and do with it, in plain words.
 juce::String PresetFileLeftCopyAdvice(const juce::File& copy, const juce::File& target);

@@ -143,11 +143,20 @@ void UserPresetsFile::noteRead(const std::string* bytes) {
     known = bytes ? std::optional<std::string>(*bytes) : std::nullopt;
 }
 
-bool UserPresetsFile::hasChangedOnDisk() const {
+bool UserPresetsFile::read(PresetFileContents* contents) {
+    const bool locked = lock.enter(kLockTimeoutMs);
+    const bool readable = PresetFileReadFrom(file, contents);
+    if (locked) {
+        lock.exit();
+    }
+    return readable;
+}
+
+bool UserPresetsFile::hasChangedOnDisk() {
     // A file that cannot be read has nothing newer to show: the banks keep
     // what they hold, and a save says why it fails.
     PresetFileContents now;
-    return PresetFileReadFrom(file, &now) && (!known || now.bytes != *known);
+    return read(&now) && (!known || now.bytes != *known);
 }
 
 juce::Result UserPresetsFile::save(const std::vector<const PresetRecord*>& own, juce::File* keptCopy) {

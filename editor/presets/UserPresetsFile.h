@@ -27,6 +27,7 @@
 /// the file; the file is replaced in one step, so a reader never sees half of
 /// it. Message thread.
 
+#include "presets/PresetFileStorage.h"
 #include "presets/PresetRecord.h"
 
 #include <juce_core/juce_core.h>
@@ -53,10 +54,15 @@ public:
     /// memory, the next save keeps the record as one this instance did not
     /// take: it may then appear twice, but it is not lost.
     void noteTaken(const PresetRecord& asRead, const PresetRecord& asTaken);
+    /// Reads the file into `contents` (see `PresetFileReadFrom`) under the
+    /// lock of its saves, so that a save that writes it in place is never
+    /// read half done; unlocked when the lock cannot be had, since a read
+    /// changes nothing.
+    bool read(PresetFileContents* contents);
     /// The file on disk can be read and is no longer what the banks hold:
     /// another program saved it since it was read, or a save here had to
     /// merge its changes.
-    bool hasChangedOnDisk() const;
+    bool hasChangedOnDisk();
 
     /// Writes the file anew, as above, from `own` (the banks' user presets).
     /// Afterwards the records taken are `own` as the file now holds them. On

@@ -610,7 +610,8 @@ struct Leftover {
     const char* name; ///< beside the file
     std::string text;
     bool fileThere;
-    bool toSeeTo; ///< named at the load and in the way of every save, never written over
+    bool toSeeTo;       ///< named at the load and in the way of every save, never written over
+    bool spent = false; ///< removed by the save
 };
 
 TEST_F(PresetSaveTest, OnlyACopyThatASaveKeptOnPurposeIsNamedAndStopsASave) {
@@ -624,7 +625,9 @@ TEST_F(PresetSaveTest, OnlyACopyThatASaveKeptOnPurposeIsNamedAndStopsASave) {
         {"a temporary file beside the file", "Pellago 6 Presets.txt.0000abcd.tmp", mine, true, false},
         {"a kept copy, no file", "Pellago 6 Presets (kept copy).txt", mine, false, true},
         {"a backup copy that a crash in the middle of writing in place left",
-         "Pellago 6 Presets (backup copy).txt", mine, true, true},
+         "Pellago 6 Presets (backup copy).txt", mine + Header("Before") + kClicksRows, true, true},
+        {"a backup copy that holds what the file holds: its save stopped before it wrote",
+         "Pellago 6 Presets (backup copy).txt", mine, true, false, true},
     };
     for (const Leftover& l : leftovers) {
         SCOPED_TRACE(l.what);
@@ -634,7 +637,10 @@ TEST_F(PresetSaveTest, OnlyACopyThatASaveKeptOnPurposeIsNamedAndStopsASave) {
         } else {
             ASSERT_TRUE(presetsFile().getParentDirectory().createDirectory());
         }
-        ASSERT_TRUE(left.replaceWithData(l.text.data(), l.text.size()));
+        std::FILE* f = std::fopen(left.getFullPathName().toRawUTF8(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(l.text.data(), 1, l.text.size(), f), l.text.size());
+        ASSERT_EQ(std::fclose(f), 0);
 
         Instance in = Open();
         const PresetFileResult loaded = in.mgr->reloadUserPresets();
@@ -646,7 +652,10 @@ TEST_F(PresetSaveTest, OnlyACopyThatASaveKeptOnPurposeIsNamedAndStopsASave) {
         } else {
             EXPECT_EQ(presetsText(), (l.fileThere ? mine : "") + Header("New") + kVinylCleanRows);
         }
-        EXPECT_EQ(left.loadFileAsString().toStdString(), l.text);
+        EXPECT_EQ(left.existsAsFile(), !l.spent);
+        if (!l.spent) {
+            EXPECT_EQ(left.loadFileAsString().toStdString(), l.text);
+        }
         left.deleteFile();
         presetsFile().deleteFile();
     }
