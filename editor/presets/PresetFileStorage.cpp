@@ -19,8 +19,10 @@
 
 namespace {
 
+#if defined(_WIN32)
 /// As many links as the system itself follows on one path.
 constexpr int kMostLinks = 40;
+#endif
 
 /// A temporary file is named "<target's name>.<this many hex digits>.tmp".
 constexpr int kTokenDigits = 8;
