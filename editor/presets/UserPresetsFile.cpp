@@ -101,6 +101,11 @@ PresetRecord* popFront(PresetRecordList* list) {
 /// Why the lock of the presets file was not taken: its file cannot be opened,
 /// or another save holds it.
 juce::String whyNotLocked(const juce::File& lockFile) {
+#if defined(_WIN32)
+    // A mutex named after the file, which is never made: only a holder stops it.
+    juce::ignoreUnused(lockFile);
+    return "another program is saving the presets file";
+#else
     errno = 0;
     if (std::FILE* opened = Utf8FileOpen(lockFile.getFullPathName().toRawUTF8(), "rb")) {
         std::fclose(opened);
@@ -109,6 +114,7 @@ juce::String whyNotLocked(const juce::File& lockFile) {
     const int error = errno;
     return "its lock " + lockFile.getFullPathName().quoted() + " cannot be opened (" +
            juce::String::fromUTF8(std::strerror(error != 0 ? error : EACCES)) + ")";
+#endif
 }
 
 /// Holds an inter-process lock that was entered.
