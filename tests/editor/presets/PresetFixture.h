@@ -22,6 +22,23 @@
 
 namespace presets {
 
+/// Runs `action` with root's ids, as root running the plug-in with a user's
+/// home would: in a run as root, or in a run that root started as another
+/// user (whose real ids stay root's). False, with nothing run, in a run that
+/// cannot take them.
+inline bool AsRoot(const std::function<void()>& action) {
+    const uid_t user = geteuid();
+    const gid_t group = getegid();
+    if (user != 0 && (getuid() != 0 || seteuid(0) != 0 || setegid(0) != 0)) {
+        return false;
+    }
+    action();
+    if (user != 0 && (setegid(group) != 0 || seteuid(user) != 0)) {
+        ADD_FAILURE() << "the user's ids could not be taken back";
+    }
+    return true;
+}
+
 /// An editor that records the values the preset manager pushes, in order,
 /// and applies them as the real one does.
 class PushRecorder : public OvEditor {
@@ -129,23 +146,6 @@ inline void WriteFromAnotherProcess(const juce::File& scratch, const juce::File&
     ASSERT_TRUE(writer.start(juce::StringArray{"cp", scratch.getFullPathName(), target.getFullPathName()}));
     ASSERT_TRUE(writer.waitForProcessToFinish(10000));
     ASSERT_EQ(writer.getExitCode(), 0u);
-}
-
-/// Runs `action` with root's ids, as root running the plug-in with a user's
-/// home would: in a run as root, or in a run that root started as another
-/// user (whose real ids stay root's). False, with nothing run, in a run that
-/// cannot take them.
-inline bool AsRoot(const std::function<void()>& action) {
-    const uid_t user = geteuid();
-    const gid_t group = getegid();
-    if (user != 0 && (getuid() != 0 || seteuid(0) != 0 || setegid(0) != 0)) {
-        return false;
-    }
-    action();
-    if (user != 0 && (setegid(group) != 0 || seteuid(user) != 0)) {
-        ADD_FAILURE() << "the user's ids could not be taken back";
-    }
-    return true;
 }
 
 /// A header as the writer makes it.
