@@ -145,6 +145,34 @@ TEST(Utf8File, ANewFileIsMadeOnlyWhereNothingHasItsName) {
     fs::remove_all(folder);
 }
 
+// A copy that must never be written over is put under its name by a rename
+// that replaces nothing.
+TEST(Utf8File, ARenameToANewNameReplacesNothing) {
+    const fs::path folder = FreshFolder("Rename new \xC3\xBC");
+    const fs::path from = folder / "from.txt";
+    const fs::path file = folder / "file.txt";
+    WriteText(from, "moved\n");
+    WriteText(file, "the user's\n");
+    fs::create_directory(folder / "folder");
+    std::vector<fs::path> taken = {file, folder / "folder"};
+#if !defined(_WIN32)
+    fs::create_symlink(folder / "missing.txt", folder / "dangling");
+    taken.push_back(folder / "dangling");
+#endif
+    for (const fs::path& to : taken) {
+        errno = 0;
+        EXPECT_FALSE(Utf8FileRenameNew(Utf8(from).c_str(), Utf8(to).c_str())) << Utf8(to);
+        EXPECT_EQ(errno, EEXIST) << Utf8(to);
+    }
+    EXPECT_EQ(TextOf(file), "the user's\n");
+    EXPECT_EQ(TextOf(from), "moved\n");
+
+    EXPECT_TRUE(Utf8FileRenameNew(Utf8(from).c_str(), Utf8(folder / "new.txt").c_str()));
+    EXPECT_FALSE(fs::exists(from));
+    EXPECT_EQ(TextOf(folder / "new.txt"), "moved\n");
+    fs::remove_all(folder);
+}
+
 TEST(Utf8File, KindsOfWhatAPathNames) {
     const fs::path folder = FreshFolder("Kinds");
     WriteText(folder / "file.txt", "");
