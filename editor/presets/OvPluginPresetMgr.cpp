@@ -433,8 +433,9 @@ int OvPluginPresetMgr::distribute(PresetRecordList* records, bool fromUserFile) 
 
 PresetFileResult OvPluginPresetMgr::readInto(const juce::File& file, bool fromUserFile) {
     PresetFileContents contents;
+    PresetFileRecovery recovery = PresetFileRecovery::none;
     const bool readable =
-        fromUserFile ? userPresetsFile.read(&contents) : PresetFileReadFrom(file, &contents);
+        fromUserFile ? userPresetsFile.read(&contents, &recovery) : PresetFileReadFrom(file, &contents);
     PresetFileResult result;
     if (!readable) {
         result = failed("error reading preset file", file, contents.error,
@@ -446,6 +447,14 @@ PresetFileResult OvPluginPresetMgr::readInto(const juce::File& file, bool fromUs
     }
     if (fromUserFile) {
         userPresetsFile.noteRead(readable ? &contents.bytes : nullptr);
+        if (recovery == PresetFileRecovery::putBack) {
+            logError("preset file put back from its backup copy", file, "a save was cut short");
+            const juce::String told = "A save of the presets was cut short while it wrote " + quoted(file) +
+                                      ". The file is as it was before that save again, from the copy " +
+                                      "that the save made first.";
+            result = result ? PresetFileResult::successWithNotice(told)
+                            : PresetFileResult::failure(result.message + " " + told);
+        }
         // Named at every load until the user has seen to it, as each save names it.
         std::optional<std::string> leftCopy;
         if (const juce::File left = PresetFileLeftCopy(file); left != juce::File()) {
@@ -462,7 +471,10 @@ PresetFileResult OvPluginPresetMgr::readInto(const juce::File& file, bool fromUs
             wrong = readable ? contents.unreadTail : contents.error.toStdString();
         }
         if (leftCopy) {
-            wrong = wrong.value_or("") + '\0' + *leftCopy;
+            wrong = wrong.value_or("") + "\nleft " + *leftCopy;
+        }
+        if (recovery == PresetFileRecovery::putBack) {
+            wrong = wrong.value_or("") + "\nput back";
         }
         if (wrong && wrong != toldOf) {
             loadNotice = result;

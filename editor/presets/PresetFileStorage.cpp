@@ -348,6 +348,27 @@ PresetFileMoves PresetFileSetMoves(PresetFileMoves moves) {
     return moves;
 }
 
+PresetFileRecovery PresetFileRecover(const juce::File& target) {
+    juce::File file = target;
+    const juce::File copy = followLinks(&file) ? backupCopyOf(file) : juce::File();
+    if (copy == juce::File() || !copy.existsAsFile()) {
+        return PresetFileRecovery::none;
+    }
+    if (isSpentBackup(copy, file)) {
+        copy.deleteFile();
+        return PresetFileRecovery::none;
+    }
+    // In place, as the save wrote: the file keeps what a new one could not
+    // take. A crash in the middle leaves the copy for the next try.
+    std::string whole;
+    if (!file.existsAsFile() || !readAll(copy, &whole) || overwrite(file, whole).failed()) {
+        return PresetFileRecovery::failed;
+    }
+    copy.deleteFile();
+    currentMoves().syncFolder(file.getParentDirectory());
+    return PresetFileRecovery::putBack;
+}
+
 juce::File PresetFileLeftCopy(const juce::File& target) {
     juce::File file = target;
     return followLinks(&file) ? leftCopyBeside(file) : juce::File();
@@ -358,9 +379,10 @@ juce::String PresetFileLeftCopyAdvice(const juce::File& copy, const juce::File& 
     followLinks(&file);
     const juce::String name = file.getFullPathName().quoted();
     if (copy == backupCopyOf(file)) {
-        return "A save of " + name + " was cut short while it wrote the file, which may be incomplete; " +
-               copy.getFullPathName().quoted() + " holds the presets as they were before it. Put that " +
-               "copy in the file's place, or delete it if the file is whole, to save again.";
+        return "A save of " + name + " was cut short while it wrote the file, which may be incomplete, " +
+               "and the file could not be put back as it was; " + copy.getFullPathName().quoted() +
+               " holds the presets as they were before that save. Put that copy in the file's place, " +
+               "or delete it if the file is whole, to save again.";
     }
     return "The file " + name + " is gone, and the presets are only in " + copy.getFullPathName().quoted() +
            ": rename that file to " + file.getFileName().quoted() + " to keep them.";
@@ -387,11 +409,10 @@ juce::Result PresetFileReplace(const juce::File& target, const std::function<boo
     if (refusal.isNotEmpty()) {
         return juce::Result::fail(refusal);
     }
-    // Never written over, and never passed by: it may hold the only whole
-    // copy. One that holds what the file holds has served.
-    if (const juce::File spent = backupCopyOf(file); isSpentBackup(spent, file)) {
-        spent.deleteFile();
-    }
+    // A save cut short while it wrote in place: the file is put back first.
+    // A copy left to see to is never written over, and never passed by: it
+    // may hold the only whole copy.
+    PresetFileRecover(file);
     if (const juce::File left = leftCopyBeside(file); left != juce::File()) {
         return keep(left, "an earlier save left a copy of the presets beside it");
     }

@@ -114,14 +114,30 @@ PresetFileMoves PresetFileSetMoves(PresetFileMoves moves);
 /// into the target's place; should that fail as well, it is kept as
 /// "<name> (kept copy).<extension>", the result fails, and `*keptCopy` (when
 /// given) is set to it. So is a backup copy that could not go because the old
-/// bytes could not be put back either. While such a copy is there (a kept
-/// copy beside a missing target, or a backup copy, which a crash in the
-/// middle of writing in place leaves too), each replace fails and names it,
-/// so that it is never written over; a backup copy that holds what the file
-/// holds has served and is removed.
+/// bytes could not be put back either. A backup copy that a save cut short
+/// left first puts the file back (`PresetFileRecover`). While a copy is
+/// there that the user must see to (a kept copy beside a missing target, or a
+/// backup copy that could not put the file back), each replace fails and
+/// names it, so that it is never written over.
 juce::Result PresetFileReplace(const juce::File& target, const std::function<bool(std::FILE*)>& write,
                                const std::function<juce::Result(const juce::File& written)>& check = {},
                                juce::File* keptCopy = nullptr);
+
+/// What `PresetFileRecover` found and did.
+enum class PresetFileRecovery {
+    none,    ///< no save was cut short while it wrote the file in place
+    putBack, ///< one was: the file is as it was before that save again
+    failed,  ///< one was, and the file could not be put back: its backup copy stays
+};
+/// A save cut short while it wrote the file in place (a crash, a kill) left
+/// the file incomplete, or whole and new, and beside it the whole copy of the
+/// file as it was before that save, which was never reported done. Puts the
+/// file back from that copy, in place, so that it keeps its owners, names and
+/// attributes, puts it on the disk, and then removes the copy: the next save
+/// goes on from the file as it was. A copy that holds what the file holds has
+/// served and is removed. Only where no other save of the file can run: under
+/// the lock of the user presets file, or within a replace.
+PresetFileRecovery PresetFileRecover(const juce::File& target);
 
 /// The copy that a save left beside the file that `target` leads to, for the
 /// user to see to (see `PresetFileReplace`); juce::File() for none. A backup

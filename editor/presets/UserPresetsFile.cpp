@@ -149,8 +149,11 @@ void UserPresetsFile::noteRead(const std::string* bytes) {
     known = bytes ? std::optional<std::string>(*bytes) : std::nullopt;
 }
 
-bool UserPresetsFile::read(PresetFileContents* contents) {
+bool UserPresetsFile::read(PresetFileContents* contents, PresetFileRecovery* recovery) {
     const bool locked = lock.enter(kLockTimeoutMs);
+    if (recovery) {
+        *recovery = locked ? PresetFileRecover(file) : PresetFileRecovery::none;
+    }
     const bool readable = PresetFileReadFrom(file, contents);
     if (locked) {
         lock.exit();
@@ -175,6 +178,9 @@ juce::Result UserPresetsFile::save(const std::vector<const PresetRecord*>& own, 
     }
     const HeldLock held(lock);
 
+    // A save cut short while it wrote in place: it goes on from the file as
+    // it was before it. One that cannot be put back stops the replace.
+    PresetFileRecover(file);
     PresetFileContents now;
     if (!PresetFileReadFrom(file, &now)) {
         return juce::Result::fail("the presets file could not be read: " + now.error);

@@ -56,9 +56,10 @@ public:
     void noteTaken(const PresetRecord& asRead, const PresetRecord& asTaken);
     /// Reads the file into `contents` (see `PresetFileReadFrom`) under the
     /// lock of its saves, so that a save that writes it in place is never
-    /// read half done; unlocked when the lock cannot be had, since a read
-    /// changes nothing.
-    bool read(PresetFileContents* contents);
+    /// read half done; unlocked when the lock cannot be had. With `recovery`,
+    /// and the lock, the file that a save cut short left incomplete is first
+    /// put back (`PresetFileRecover`), and `*recovery` says so.
+    bool read(PresetFileContents* contents, PresetFileRecovery* recovery = nullptr);
     /// The file on disk can be read and is no longer what the banks hold:
     /// another program saved it since it was read, or a save here had to
     /// merge its changes.

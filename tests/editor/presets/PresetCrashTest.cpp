@@ -138,8 +138,8 @@ TEST_F(PresetCrashTest, AKillAtAnyMomentLeavesAWholeFileAndTheNextSaveWorks) {
             EndedWell(child);
 
             // A save cut short while it wrote in place leaves the file's whole
-            // copy, which the next save names and leaves as it is; one cut
-            // short before it wrote leaves a copy that the next save removes.
+            // copy, from which the next save puts the file back first; one
+            // cut short before it wrote leaves a copy that the next save removes.
             const bool backupLeft = PresetFileLeftCopy(presetsFile()) == backup;
             const juce::File& whole = backupLeft ? backup : target;
             bool readsWhole = false;
@@ -152,14 +152,19 @@ TEST_F(PresetCrashTest, AKillAtAnyMomentLeavesAWholeFileAndTheNextSaveWorks) {
             SavingInstance next(presetsFile());
             next.add("Next");
             const juce::Result saved = op.exports ? next.exportTo(exported) : next.save();
+            EXPECT_TRUE(saved.wasOk()) << saved.getErrorMessage();
             if (backupLeft) {
                 ++backupsLeft;
-                EXPECT_FALSE(saved.wasOk());
-                EXPECT_TRUE(saved.getErrorMessage().contains("copy")) << saved.getErrorMessage();
-                ASSERT_TRUE(backup.moveFileTo(presetsFile())); // as the user is told to
-                EXPECT_TRUE(SavingInstance(presetsFile()).save().wasOk());
-            } else {
-                EXPECT_TRUE(saved.wasOk()) << saved.getErrorMessage();
+                EXPECT_FALSE(backup.exists());
+                // The saver had read the file as the killed save left it; its
+                // save goes on from the whole copy, with its own preset.
+                Names after = NamesIn(presetsFile(), &readsWhole);
+                EXPECT_TRUE(readsWhole);
+                const auto saversOwn = std::find(after.begin(), after.end(), "Next");
+                ASSERT_NE(saversOwn, after.end());
+                after.erase(saversOwn);
+                EXPECT_TRUE(std::find(op.whole.begin(), op.whole.end(), after) != op.whole.end())
+                    << after.size() << " presets besides the saver's";
             }
             SaveNames(presetsFile(), kBase);
             if (op.inPlace && !Utf8FileSame(presetsFile().getFullPathName().toRawUTF8(),

@@ -611,10 +611,13 @@ struct Leftover {
     std::string text;
     bool fileThere;
     bool toSeeTo;       ///< named at the load and in the way of every save, never written over
-    bool spent = false; ///< removed by the save
+    bool spent = false; ///< removed by the load or the save
+    /// The whole copy of a file that a save cut short while it wrote it in
+    /// place: the load puts the file back from it, says so, and removes it.
+    bool putsBack = false;
 };
 
-TEST_F(PresetSaveTest, OnlyACopyThatASaveKeptOnPurposeIsNamedAndStopsASave) {
+TEST_F(PresetSaveTest, OnlyACopyThatASaveKeptOnPurposeStopsASaveAndABackupThatACrashLeftPutsTheFileBack) {
     const std::string mine = Header("Mine") + kClicksRows;
     const Leftover leftovers[] = {
         {"an empty temporary file that a crash left, no file", "Pellago 6 Presets.txt.0badf00d.tmp", "",
@@ -625,7 +628,8 @@ TEST_F(PresetSaveTest, OnlyACopyThatASaveKeptOnPurposeIsNamedAndStopsASave) {
         {"a temporary file beside the file", "Pellago 6 Presets.txt.0000abcd.tmp", mine, true, false},
         {"a kept copy, no file", "Pellago 6 Presets (kept copy).txt", mine, false, true},
         {"a backup copy that a crash in the middle of writing in place left",
-         "Pellago 6 Presets (backup copy).txt", mine + Header("Before") + kClicksRows, true, true},
+         "Pellago 6 Presets (backup copy).txt", mine + Header("Before") + kClicksRows, true, false, true,
+         true},
         {"a backup copy that holds what the file holds: its save stopped before it wrote",
          "Pellago 6 Presets (backup copy).txt", mine, true, false, true},
     };
@@ -645,12 +649,16 @@ TEST_F(PresetSaveTest, OnlyACopyThatASaveKeptOnPurposeIsNamedAndStopsASave) {
         Instance in = Open();
         const PresetFileResult loaded = in.mgr->reloadUserPresets();
         EXPECT_EQ(loaded.message.contains(left.getFullPathName()), l.toSeeTo) << loaded.message;
+        // The first load, the editor's, found it: the user is told before the preset menu.
+        const juce::String told = in.mgr->takeLoadNotice().message;
+        EXPECT_EQ(told.contains("as it was before that save"), l.putsBack) << told;
         const PresetFileResult saved = in.mgr->saveAsUserPreset("New");
         EXPECT_EQ(static_cast<bool>(saved), !l.toSeeTo) << saved.message;
         if (l.toSeeTo) {
             EXPECT_TRUE(saved.message.contains(left.getFullPathName())) << saved.message;
         } else {
-            EXPECT_EQ(presetsText(), (l.fileThere ? mine : "") + Header("New") + kVinylCleanRows);
+            const std::string before = l.putsBack ? l.text : l.fileThere ? mine : "";
+            EXPECT_EQ(presetsText(), before + Header("New") + kVinylCleanRows);
         }
         EXPECT_EQ(left.existsAsFile(), !l.spent);
         if (!l.spent) {
