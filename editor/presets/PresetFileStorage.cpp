@@ -255,7 +255,8 @@ juce::Result writeInPlace(const juce::File& file, const std::string& bytes, juce
     // Whole under its name, or not there at all: made under a temporary name
     // and renamed, so that a crash never leaves half a backup copy.
     juce::File staging;
-    std::FILE* opened = createTemporary(file, false, &staging);
+    // With the file's permissions: a private file's copy is private too.
+    std::FILE* opened = createTemporary(file, true, &staging);
     if (!opened) {
         return juce::Result::fail(systemReason("the backup copy could not be created"));
     }
@@ -353,6 +354,11 @@ PresetFileRecovery PresetFileRecover(const juce::File& target) {
     const juce::File copy = followLinks(&file) ? backupCopyOf(file) : juce::File();
     if (copy == juce::File() || !copy.existsAsFile()) {
         return PresetFileRecovery::none;
+    }
+    // A name cut to fit may be another file's copy as well: only one that is
+    // surely this file's is written into it.
+    if (!copy.getFileName().startsWith(file.getFileNameWithoutExtension() + " (")) {
+        return PresetFileRecovery::failed;
     }
     if (isSpentBackup(copy, file)) {
         copy.deleteFile();

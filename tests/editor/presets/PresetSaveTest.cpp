@@ -707,6 +707,10 @@ TEST_F(PresetSaveTest, TheFolderIsPutOnTheDiskAfterTheReplaceBeforeTheSaveIsDone
                 link(presetsFile().getFullPathName().toRawUTF8(), otherName.getFullPathName().toRawUTF8()),
                 0);
         }
+        // A private file's whole copy, made before it is written in place, is private too.
+        ASSERT_EQ(chmod(presetsFile().getFullPathName().toRawUTF8(), 0600), 0);
+        const juce::File backup = presetsFile().getSiblingFile("Pellago 6 Presets (backup copy).txt");
+        std::vector<mode_t> backupModes;
         Instance in = Open();
         std::vector<std::string> seen;
         const PresetFileMoves system = PresetFileSetMoves({});
@@ -716,6 +720,10 @@ TEST_F(PresetSaveTest, TheFolderIsPutOnTheDiskAfterTheReplaceBeforeTheSaveIsDone
                             },
                             system.move,
                             [&](const juce::File& folder) {
+                                struct stat copy {};
+                                if (stat(backup.getFullPathName().toRawUTF8(), &copy) == 0) {
+                                    backupModes.push_back(copy.st_mode & 0777);
+                                }
                                 seen.push_back(
                                     "flush " + folder.getFullPathName().toStdString() + " holding " +
                                     std::string(presetsFile().getParentDirectory() == folder &&
@@ -731,6 +739,7 @@ TEST_F(PresetSaveTest, TheFolderIsPutOnTheDiskAfterTheReplaceBeforeTheSaveIsDone
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.back(), "flush " + presetsFile().getParentDirectory().getFullPathName().toStdString() +
                                    " holding the new file");
+        EXPECT_EQ(backupModes, c.inPlace ? std::vector<mode_t>{0600} : std::vector<mode_t>{});
         otherName.deleteFile();
     }
 }
