@@ -112,17 +112,49 @@ include_directories(BEFORE ${PEL_JUCE_PATCHED})
 pel_patch_juce_module(juce_audio_processors format_types/juce_VST3Common.h
     "const auto mapping = map[busIndex];" "const auto& mapping = map[busIndex];")
 
-# A new display (updateHostDisplay with parameterInfoChanged) should have the
-# host show every parameter as the processor now holds it. The VST3 wrapper
-# only refreshes the names, and it has no call that sets the controller's
-# value of one parameter without telling the host of an edit: the
-# notification of a value (performEdit) is what a host records as the user's
-# move and plays back to the processor, late, over newer automation. Here the
-# controller also takes each value that differs from the processor's, without
-# writing it back, and the host is told to read the values again
-# (kParamValuesChanged), as the wrapper already does when it restores a state;
-# a host records nothing for that. Only on the message thread, where the host
-# reads the controller.
+# "Bypass" and the enable it inverts are two host parameters over one value,
+# and the host must show each as the other inverted, however one changes: by
+# the host's own controls, by its automation, or in the plug-in's window. It
+# may hear of the other only as a value to show, never as an edit: an edit
+# (performEdit) is what a host records as the user's move and plays back to
+# the processor, late, over newer automation. Nor as a request to read every
+# value again: a host may answer that by playing back to the processor every
+# controller value that differs from its own, and the controller can hold an
+# older value than the host's, until the host's next block or main-thread tick
+# brings it there. These changes let the processor name the parameter that
+# shows the same value as another (a VST3 client extension), and let the
+# wrapper keep the controller's two in step.
+pel_patch_juce_module(juce_audio_processors utilities/juce_VST3ClientExtensions.h [=[
+namespace juce
+{
+]=] [=[
+namespace juce
+{
+
+class AudioProcessorParameter;
+]=])
+pel_patch_juce_module(juce_audio_processors utilities/juce_VST3ClientExtensions.h [=[
+    virtual bool getPluginHasMainInput() const  { return true; }
+]=] [=[
+    virtual bool getPluginHasMainInput() const  { return true; }
+
+    /** For a parameter whose value another one shows in another form, as a
+        bypass shows an enable inverted: that other parameter, with the
+        normalised value it shows while `written` holds `value`. Null when no
+        other parameter shows it. Called on the host's thread, inside its
+        calls to the controller: it computes and changes nothing.
+    */
+    virtual AudioProcessorParameter* getPartnerParameter (AudioProcessorParameter& /*written*/,
+                                                          float /*value*/,
+                                                          float& /*partnerValue*/)  { return nullptr; }
+]=])
+
+# The controller's value of a parameter, taken without writing it to the
+# processor; and the partner of each value that the host sets in the
+# controller (setParamNormalized), or that the window notifies on the message
+# thread, takes its value in the same call: whether or not the transport
+# plays, when the controller keeps the host's value for the next block, and
+# whether or not the processor runs.
 pel_patch_juce_module(juce_audio_plugin_client VST3/juce_VST3_Wrapper.cpp [=[
             return anyUpdated;
         }
@@ -130,31 +162,105 @@ pel_patch_juce_module(juce_audio_plugin_client VST3/juce_VST3_Wrapper.cpp [=[
             return anyUpdated;
         }
 
-        bool takeValueFromProcessor()
+        void show (Vst::ParamValue v)
         {
-            const auto v = (Vst::ParamValue) param.getValue();
-
-            if (v == valueNormalized)
-                return false;
-
-            valueNormalized = v;
-            changed();
-            return true;
+            if (v != valueNormalized)
+            {
+                valueNormalized = v;
+                changed();
+            }
         }
 ]=])
 pel_patch_juce_module(juce_audio_plugin_client VST3/juce_VST3_Wrapper.cpp [=[
-                if (auto* param = dynamic_cast<Param*> (parameters.getParameterByIndex (i)))
-                    if (param->updateParameterInfo() && (flags & Vst::kParamTitlesChanged) == 0)
-                        flags |= Vst::kParamTitlesChanged;
-]=] [=[
-                if (auto* param = dynamic_cast<Param*> (parameters.getParameterByIndex (i)))
-                {
-                    if (param->updateParameterInfo())
-                        flags |= Vst::kParamTitlesChanged;
+    void paramChanged (Steinberg::int32 parameterIndex, Vst::ParamID vstParamId, double newValue)
+    {
+        if (inParameterChangedCallback || inSetState)
+            return;
 
-                    if (MessageManager::getInstance()->isThisTheMessageThread() && param->takeValueFromProcessor())
-                        flags |= Vst::kParamValuesChanged;
-                }
+        if (MessageManager::getInstance()->isThisTheMessageThread())
+        {
+            // NB: Cubase has problems if performEdit is called without setParamNormalized
+            EditController::setParamNormalized (vstParamId, newValue);
+            performEdit (vstParamId, newValue);
+        }
+]=] [=[
+    tresult PLUGIN_API setParamNormalized (Vst::ParamID tag, Vst::ParamValue value) override
+    {
+        const auto result = EditController::setParamNormalized (tag, value);
+
+        if (result == kResultTrue)
+            showPartnerOf (tag);
+
+        return result;
+    }
+
+    void showPartnerOf (Vst::ParamID written)
+    {
+        auto* extensions = dynamic_cast<VST3ClientExtensions*> (getPluginInstance());
+        auto* param = audioProcessor != nullptr ? audioProcessor->getParamForVSTParamID (written) : nullptr;
+
+        if (extensions == nullptr || param == nullptr)
+            return;
+
+        float partnerValue = 0.0f;
+        auto* partner = extensions->getPartnerParameter (*param, (float) EditController::getParamNormalized (written),
+                                                         partnerValue);
+
+        for (auto id : audioProcessor->getParamIDs())
+            if (partner != nullptr && audioProcessor->getParamForVSTParamID (id) == partner)
+                if (auto* shown = dynamic_cast<Param*> (getParameterObject (id)))
+                    shown->show (partnerValue);
+    }
+
+    void paramChanged (Steinberg::int32 parameterIndex, Vst::ParamID vstParamId, double newValue)
+    {
+        if (inParameterChangedCallback || inSetState)
+            return;
+
+        if (! inProcessCall && MessageManager::getInstance()->isThisTheMessageThread())
+        {
+            // NB: Cubase has problems if performEdit is called without setParamNormalized
+            EditController::setParamNormalized (vstParamId, newValue);
+            showPartnerOf (vstParamId);
+            performEdit (vstParamId, newValue);
+        }
+]=])
+
+# What a parameter notifies inside a process call is a value that the
+# processor changed itself: the wrapper hands it to the host through the
+# call's output parameter changes, as it already does on any thread but the
+# message thread. A host that processes on its message thread (offline, or a
+# validator) would otherwise hear it as an edit.
+pel_patch_juce_module(juce_audio_plugin_client VST3/juce_VST3_Wrapper.cpp [=[
+static thread_local bool inParameterChangedCallback = false;
+]=] [=[
+static thread_local bool inParameterChangedCallback = false;
+static thread_local bool inProcessCall = false;
+]=])
+pel_patch_juce_module(juce_audio_plugin_client VST3/juce_VST3_Wrapper.cpp [=[
+    tresult PLUGIN_API process (Vst::ProcessData& data) override
+    {
+]=] [=[
+    tresult PLUGIN_API process (Vst::ProcessData& data) override
+    {
+        const ScopedValueSetter<bool> processCall { inProcessCall, true };
+]=])
+
+# The framework's VST3 host, which the tests and the project's own host
+# program use, hands a plug-in's output parameter changes to the plug-in's
+# controller only. A workstation also shows them as the parameters' values;
+# so does this host, without telling the processor again.
+pel_patch_juce_module(juce_audio_processors format_types/juce_VST3PluginFormat.cpp [=[
+        outputParameterChanges->forEach ([&] (Steinberg::int32 index, float value)
+        {
+            parameterDispatcher.push (index, value);
+        });
+]=] [=[
+        outputParameterChanges->forEach ([&] (Steinberg::int32 index, float value)
+        {
+            cachedParamValues.setWithoutNotifying (index, value);
+            parameterDispatcher.push (index, value);
+        });
 ]=])
 
 # The POSIX lock between processes (the preferences' and the presets file's)

@@ -32,6 +32,10 @@ float OvParameter::toNormalised(float plain) const {
     return record ? FxUIParamToNormalized(record, plain) : 0.0f;
 }
 
+float OvParameter::normalisedAfterWrite(float normalised) const {
+    return toNormalised(fromNormalised(normalised));
+}
+
 float OvParameter::getValue() const {
     return toNormalised(getPlainValue());
 }
@@ -139,7 +143,7 @@ void OvParameter::setPlainValueQuiet(float plain) {
 // ---------------------------------------------------------------------------
 
 float OvBypassParameter::getValue() const {
-    return OvParameter::getValue() == 0.0f ? 1.0f : 0.0f;
+    return fromEnable(OvParameter::getValue());
 }
 
 void OvBypassParameter::setValue(float newValue) {
@@ -156,11 +160,11 @@ void OvBypassParameter::setValue(float newValue) {
     if (OvLogGetLevel() >= kOvLogInfo) {
         OvLogInfo(kTag, "OvBypassParameter::setValue %f", static_cast<double>(newValue));
     }
-    OvParameter::setValue(newValue == 0.0f ? 1.0f : 0.0f);
+    OvParameter::setValue(toEnable(newValue));
 }
 
 float OvBypassParameter::getDefaultValue() const {
-    return OvParameter::getDefaultValue() == 0.0f ? 1.0f : 0.0f;
+    return fromEnable(OvParameter::getDefaultValue());
 }
 
 juce::String OvBypassParameter::getName(int) const {

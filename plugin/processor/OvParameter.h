@@ -56,6 +56,9 @@ public:
     float getMaxValue() const;
     bool affectsLatency() const;
     float toNormalised(float plain) const;
+    /// The normalised value that a write of `normalised` leaves: the
+    /// record's plain value, rounded as the record keeps it.
+    float normalisedAfterWrite(float normalised) const;
     /// The full text, number and unit, of a normalised value: what value texts show.
     juce::String getTextWithUnits(float normalised) const;
     /// Writes a plain value through `setValue` and tells the host.
@@ -79,7 +82,13 @@ class OvBypassParameter : public OvParameter {
 public:
     using OvParameter::OvParameter;
 
-    /// 1 (bypassed) when the enable is off, else 0.
+    /// The bypass that a normalised enable shows as: 1 (bypassed) when the
+    /// enable is off, else 0.
+    static float fromEnable(float enable) { return enable == 0.0f ? 1.0f : 0.0f; }
+    /// The normalised enable that a write of `bypass` gives: off for any
+    /// value but 0.
+    static float toEnable(float bypass) { return bypass == 0.0f ? 1.0f : 0.0f; }
+
     float getValue() const override;
     void setValue(float newValue) override;
     float getDefaultValue() const override;

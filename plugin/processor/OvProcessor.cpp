@@ -21,24 +21,7 @@ constexpr int kPrefsSaveDelayMs = 3000;
 /// Keeps a context that the container did not take, and frees it.
 using ContextHandle = std::unique_ptr<OvfxContext>;
 
-/// Soon enough for the host's bypass button to follow automation of the
-/// enable, or a click in the window, as the user watches it; an idle tick is
-/// one atomic load.
-constexpr int kPartnerTimerMs = 20;
-
 } // namespace
-
-/// Shows the host what a write left owed.
-class OvProcessor::PartnerTimer : private juce::Timer {
-public:
-    explicit PartnerTimer(OvProcessor& owner_) : owner(owner_) { startTimer(kPartnerTimerMs); }
-    ~PartnerTimer() override { stopTimer(); }
-
-private:
-    void timerCallback() override { owner.tellHostOfPartners(); }
-
-    OvProcessor& owner;
-};
 
 OvProcessor::OvProcessor(OvProcessorConfig* config_, const BusesProperties& buses)
     : juce::AudioProcessor(buses), config(config_) {}
@@ -47,7 +30,6 @@ OvProcessor::~OvProcessor() {
     if (OvLogGetLevel() >= kOvLogInfo) {
         OvLogInfo(kTag, "~OvProcessor");
     }
-    partnerTimer.reset();
     if (effect) {
         effect->DeleteEffect();
         effectChannels = 0;
@@ -135,7 +117,6 @@ void OvProcessor::initialise() {
     const int bypassIndex = kProductPresetTable.bypassParamIndex;
     if (bypassIndex >= 0 && bypassIndex < numParams) {
         bypassParam = std::make_unique<OvBypassParameter>(bypassIndex, getFxUIParam(bypassIndex), this);
-        partnerTimer = std::make_unique<PartnerTimer>(*this);
     }
     postCreateEffect();
     UpdateLatency();
@@ -312,6 +293,15 @@ void OvProcessor::releaseResources() {
 }
 
 void OvProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
+    // The VST3 wrapper hands what a parameter notifies inside a process call
+    // to the host as a value to show; the call's automation is in by now.
+    // Only when the pair changed: the framework's notification takes the
+    // parameter's listener lock, as its own does for every automation point.
+    if (wrapperType == wrapperType_VST3) {
+        if (OvParameter* const partner = partnerOwed.exchange(nullptr, std::memory_order_acquire)) {
+            partner->sendValueChangedMessageToListeners(partner->getValue());
+        }
+    }
     if (!effect) {
         return;
     }
@@ -423,18 +413,29 @@ bool OvProcessor::writePublished(int index, float value, PublishedWrite how) {
 }
 
 void OvProcessor::notePartnerOwed(const OvParameter& written) {
-    if (bypassParam && written.getIndex() == bypassParam->getIndex()) {
-        displayOwed.store(true, std::memory_order_release);
+    OvParameter* const enable = bypassParam ? getParam(bypassParam->getIndex()) : nullptr;
+    if (&written == bypassParam.get()) {
+        partnerOwed.store(enable, std::memory_order_release);
+    } else if (&written == enable) {
+        partnerOwed.store(bypassParam.get(), std::memory_order_release);
     }
 }
 
-void OvProcessor::tellHostOfPartners() {
-    // The values shown are the current ones, whatever came after the write;
-    // a write after they are read is owed again.
-    if (juce::MessageManager::existsAndIsCurrentThread() && displayOwed.load(std::memory_order_relaxed) &&
-        displayOwed.exchange(false, std::memory_order_acquire)) {
-        updateHostDisplay(ChangeDetails{}.withParameterInfoChanged(true));
+juce::AudioProcessorParameter* OvProcessor::getPartnerParameter(juce::AudioProcessorParameter& written,
+                                                                float value, float& partnerValue) {
+    OvParameter* const enable = bypassParam ? getParam(bypassParam->getIndex()) : nullptr;
+    if (enable == nullptr) {
+        return nullptr;
     }
+    if (&written == bypassParam.get()) {
+        partnerValue = OvBypassParameter::toEnable(value);
+        return enable;
+    }
+    if (&written == enable) {
+        partnerValue = OvBypassParameter::fromEnable(enable->normalisedAfterWrite(value));
+        return bypassParam.get();
+    }
+    return nullptr;
 }
 
 bool OvProcessor::isInAudioSuite() {

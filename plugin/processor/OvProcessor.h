@@ -32,7 +32,9 @@ class OvPresetChangeMgr;
 class OvProcessorConfig;
 struct FxUIParam;
 
-class OvProcessor : public juce::AudioProcessor, public juce::ChangeBroadcaster {
+class OvProcessor : public juce::AudioProcessor,
+                    public juce::ChangeBroadcaster,
+                    public juce::VST3ClientExtensions {
 public:
     /// Takes ownership of `config`.
     OvProcessor(OvProcessorConfig* config, const BusesProperties& buses);
@@ -197,22 +199,24 @@ public:
 
     // "Bypass" and the published enable that it inverts are two host
     // parameters over one value: whenever it changes through one, the host
-    // must show the other anew. It hears of that as a new display, in which
-    // it reads every value again and records nothing, and never as an edit
-    // of the other: a host records an edit as the user's move and plays it
-    // back to the processor in a later block, where it would undo newer
-    // automation. A write notes that the display is owed (lock-free, on any
-    // thread, the audio thread included, where no notification may be sent);
-    // a timer of the message thread pays it. A change that the user makes in
-    // the window reaches the host as the edit of the parameter changed, in
-    // its gesture; the display of its partner follows after the gesture.
-    /// After `written` changed the value: the host's display is owed.
+    // must show the other anew. It hears of that only as a value to show:
+    // never as an edit, which a host records as the user's move and plays
+    // back to the processor in a later block, over newer automation; nor as a
+    // request to read every value again, which a host may answer by playing
+    // back every controller value that differs from its own, older ones
+    // among them. The controller shows the partner of what the host or the
+    // window sets in it at once (`getPartnerParameter`); and after any change
+    // of the pair, the next process call hands the host the partner's value
+    // through its output parameter changes, the channel a host has for values
+    // that a plug-in changed itself: it shows them and records nothing.
+    /// After `written` changed the value: the host is owed its partner.
+    /// Lock-free, on any thread.
     void notePartnerOwed(const OvParameter& written);
-    /// On the message thread, when a display is owed: a new display
-    /// (`updateHostDisplay` with the parameters' information changed), in which
-    /// the framework's wrapper gives the host each value as the processor now
-    /// holds it. Does nothing elsewhere.
-    void tellHostOfPartners();
+    /// The partner of the enable or of "Bypass", with the value it shows
+    /// while `written` holds the normalised `value`; null for any other
+    /// parameter. For the framework's VST3 controller, on the host's thread.
+    juce::AudioProcessorParameter* getPartnerParameter(juce::AudioProcessorParameter& written, float value,
+                                                       float& partnerValue) override;
 
 protected:
     /// The state chunk: each published value, normalised, as a little-endian
@@ -252,10 +256,8 @@ private:
     /// Written only while `processBlock` cannot run.
     int effectChannels = 0;
     std::unique_ptr<std::atomic<float>[]> shownValues;
-    /// The host has not yet been shown a value of the pair that changed.
-    std::atomic<bool> displayOwed{false};
-    class PartnerTimer;
-    std::unique_ptr<PartnerTimer> partnerTimer;
+    /// The switch of the pair whose value the host is owed; null when none.
+    std::atomic<OvParameter*> partnerOwed{nullptr};
 
     // A modal loop run by one of the processor's calls may outlive it: the
     // caller holds a weak reference to know.

@@ -1,7 +1,9 @@
 // "Bypass" and "Pellago Enable" are two host parameters over one value. When
 // the host changes one, by automation, with its own controls or by restoring
-// a state, the plug-in shows it the other anew: the host reads the values
-// again and records nothing. It never hears an edit for a change it made
+// a state, the plug-in shows it the other anew: the controller holds the
+// partner at once, and the process call that takes the change hands the host
+// the partner's value through its output parameter changes, which the host
+// shows and records nothing for. It never hears an edit for a change it made
 // itself: a workstation records an edit as the user's move and plays it back
 // to the processor in a later block, where it would undo newer automation.
 
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -30,14 +33,21 @@ constexpr int kMaxPhaseMs = 25;
 constexpr int kMaxGapMs = 45;
 constexpr int kGapStepMs = 3;
 
+/// The processor's value of parameter `id`, normalised, from its state: the
+/// ids are the parameters' indexes.
+float ValueInState(const rig::Workstation& host, ParamID id) {
+    const juce::MemoryBlock state = host.State();
+    float value = -1.0f;
+    const size_t at = sizeof value * id;
+    if (state.getSize() >= at + sizeof value) {
+        std::memcpy(&value, static_cast<const char*>(state.getData()) + at, sizeof value); // little-endian
+    }
+    return value;
+}
+
 /// The processor's enable, normalised: the state's first value.
 float EnableInState(const rig::Workstation& host) {
-    const juce::MemoryBlock state = host.State();
-    float enable = -1.0f;
-    if (state.getSize() >= sizeof enable) {
-        std::memcpy(&enable, state.getData(), sizeof enable); // little-endian, as the state is
-    }
-    return enable;
+    return ValueInState(host, 0);
 }
 
 bool HoldThePair(const rig::Workstation& host, ParamID enableId, ParamID bypassId, double enable) {
@@ -70,13 +80,14 @@ TEST(BypassPair, AutomationOfEitherSwitchEndsWhereItEndsAndIsNeverEchoedAsAnEdit
     const ParamID bypass = host.Id("Bypass");
     const struct {
         const char* lane;
-        ParamID id;
+        ParamID id, partner;
         double away, back;
-    } lanes[] = {{"Pellago Enable", enable, 0.0, 1.0}, {"Bypass", bypass, 1.0, 0.0}};
+    } lanes[] = {{"Pellago Enable", enable, bypass, 0.0, 1.0}, {"Bypass", bypass, enable, 1.0, 0.0}};
     std::mt19937 random(6);
     std::uniform_int_distribution<int> phaseMs(0, kMaxPhaseMs);
     const int refreshesBefore = host.Refreshes();
     for (const auto& lane : lanes) {
+        const int noticesBefore = host.Notices(lane.partner);
         {
             SCOPED_TRACE(testing::Message() << lane.lane << " to " << lane.away << " and held");
             const int editsBefore = host.Edits();
@@ -97,8 +108,9 @@ TEST(BypassPair, AutomationOfEitherSwitchEndsWhereItEndsAndIsNeverEchoedAsAnEdit
             ExpectThePair(host, enable, bypass, 1.0);
             EXPECT_EQ(host.Edits(), editsBefore) << "the host hears an edit of its own automation";
         }
+        EXPECT_GT(host.Notices(lane.partner), noticesBefore) << "the host was never shown the partner anew";
     }
-    EXPECT_GT(host.Refreshes(), refreshesBefore) << "the host was never shown the partner anew";
+    EXPECT_EQ(host.Refreshes(), refreshesBefore) << "the host was asked to read every value again";
 }
 
 TEST(BypassPair, TheHostsOwnChangesShowThePartnerAnewAndAreNeverEchoedAsAnEdit) {
@@ -132,6 +144,130 @@ TEST(BypassPair, TheHostsOwnChangesShowThePartnerAnewAndAreNeverEchoedAsAnEdit) 
         step.act();
         ExpectThePair(host, enable, bypass, step.enableAfter);
         EXPECT_EQ(host.Edits(), editsBefore) << "the host hears an edit of its own change";
+    }
+}
+
+// A workstation that plays, in blocks short and long, and answers a request
+// to read the values again by sending every controller value that differs
+// from its own back to the processor. The host's own writes must never come
+// back to it older, nor reach the processor older, whatever the pair does
+// meanwhile; and nothing reaches it from another thread.
+
+constexpr int kBlockSizes[] = {64, 512, 2048};
+constexpr int kTrials = 8;
+
+rig::Workstation::Options PlayingAndSendingBack(int block) {
+    rig::Workstation::Options options;
+    options.block = block;
+    options.playing = true;
+    options.sendsRereadValuesBack = true;
+    return options;
+}
+
+TEST(BypassPair, AKnobTheHostSetsWhileThePairChangesIsNeverShownOlderNorSentBack) {
+    for (const int block : kBlockSizes) {
+        SCOPED_TRACE(testing::Message() << block << "-sample blocks");
+        rig::Workstation host(PlayingAndSendingBack(block));
+        ASSERT_TRUE(host.Ok());
+        const ParamID enable = host.Id("Pellago Enable");
+        const ParamID gain = host.Id("Pellago gain");
+        std::mt19937 random(static_cast<unsigned>(block));
+        std::uniform_int_distribution<int> phaseMs(0, kMaxPhaseMs);
+        host.Play(kSettle);
+        int olderShown = 0, olderPlayed = 0;
+        for (int trial = 0; trial < kTrials; ++trial) {
+            const double knob = 0.2 + 0.05 * trial;
+            // The pair changes in one block; the host's knob follows within a
+            // few blocks, while the controller still waits for it to be played.
+            host.Automate(enable, trial % 2 == 0 ? 0.0 : 1.0);
+            host.Play(std::chrono::milliseconds(phaseMs(random)));
+            host.SetFromHost(gain, knob);
+            host.Play(kSettle);
+            olderShown += host.Shown(gain) != knob || host.ControllerValue(gain) != knob;
+            // The state keeps the value as the record rounds it.
+            olderPlayed += std::abs(ValueInState(host, gain) - static_cast<float>(knob)) > 1e-5f;
+        }
+        EXPECT_EQ(olderShown, 0) << "knob writes shown older, of " << kTrials;
+        EXPECT_EQ(olderPlayed, 0) << "knob writes undone in the processor, of " << kTrials;
+        EXPECT_EQ(host.SentBack(), 0) << "values sent back to the processor";
+        EXPECT_EQ(host.Edits(), 0);
+    }
+}
+
+TEST(BypassPair, TheHostsBypassTogglingWhilePlayingNeverFlipsBack) {
+    constexpr int kToggles = 40;
+    for (const int block : kBlockSizes) {
+        SCOPED_TRACE(testing::Message() << block << "-sample blocks");
+        rig::Workstation host(PlayingAndSendingBack(block));
+        ASSERT_TRUE(host.Ok());
+        const ParamID enable = host.Id("Pellago Enable");
+        const ParamID bypass = host.Id("Bypass");
+        std::mt19937 random(static_cast<unsigned>(block) + 1);
+        std::uniform_int_distribution<int> waitMs(0, kMaxPhaseMs);
+        host.Play(kSettle);
+        int flipBacks = 0;
+        for (int toggle = 0; toggle < kToggles; ++toggle) {
+            const double bypassed = toggle % 2 == 0 ? 1.0 : 0.0;
+            host.SetFromHost(bypass, bypassed);
+            // What the host reads from the controller holds the pair at once.
+            EXPECT_EQ(host.ControllerValue(enable), 1.0 - bypassed) << "toggle " << toggle;
+            // A look just before the block that takes the write, and after it.
+            host.AwaitNextBlock();
+            flipBacks += host.Shown(bypass) != bypassed || host.ControllerValue(bypass) != bypassed;
+            host.Play(std::chrono::milliseconds(waitMs(random)));
+            flipBacks += host.Shown(bypass) != bypassed || host.ControllerValue(bypass) != bypassed;
+        }
+        EXPECT_EQ(flipBacks, 0) << "looks at the host's bypass that found it flipped back, of "
+                                << 2 * kToggles;
+        ExpectThePair(host, enable, bypass, 1.0);
+        EXPECT_EQ(host.SentBack(), 0) << "values sent back to the processor";
+        EXPECT_EQ(host.Edits(), 0);
+    }
+}
+
+TEST(BypassPair, AHostWritingWithTheTransportStoppedIsCalledOnlyOnItsOwnThread) {
+    rig::Workstation host;
+    ASSERT_TRUE(host.Ok());
+    const ParamID bypass = host.Id("Bypass");
+    const ParamID gain = host.Id("Pellago gain");
+    host.Play(kSettle);
+    const int callsBefore = host.CallsFromOtherThreads();
+    constexpr int kRounds = 20;
+    constexpr int kWritesPerRound = 2000;
+    int olderRead = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        host.SetFromHost(bypass, round % 2 == 0 ? 1.0 : 0.0);
+        for (int write = 0; write < kWritesPerRound; ++write) {
+            const double knob = static_cast<double>(write % 100) / 100.0;
+            host.SetFromHost(gain, knob);
+            olderRead += host.ControllerValue(gain) != knob;
+        }
+        host.Play(kLook);
+    }
+    EXPECT_EQ(olderRead, 0) << "writes read back older, of " << kRounds * kWritesPerRound;
+    EXPECT_EQ(host.CallsFromOtherThreads(), callsBefore) << "calls into the host from another thread";
+}
+
+TEST(BypassPair, TheHostsBypassWhileProcessingIsSuspendedHoldsThePairInTheController) {
+    for (const int block : kBlockSizes) {
+        SCOPED_TRACE(testing::Message() << block << "-sample blocks");
+        rig::Workstation host(PlayingAndSendingBack(block));
+        ASSERT_TRUE(host.Ok());
+        const ParamID enable = host.Id("Pellago Enable");
+        const ParamID bypass = host.Id("Bypass");
+        host.Play(kSettle);
+        host.Suspend();
+        host.SetFromHost(bypass, 1.0);
+        EXPECT_EQ(host.ControllerValue(enable), 0.0);
+        EXPECT_EQ(host.ControllerValue(bypass), 1.0);
+        host.SetFromHost(bypass, 0.0);
+        host.SetFromHost(bypass, 1.0);
+        EXPECT_EQ(host.ControllerValue(enable), 0.0);
+        EXPECT_EQ(host.ControllerValue(bypass), 1.0);
+        host.Resume();
+        ExpectThePair(host, enable, bypass, 0.0);
+        EXPECT_EQ(host.SentBack(), 0);
+        EXPECT_EQ(host.Edits(), 0);
     }
 }
 

@@ -107,9 +107,10 @@ TEST_F(EditorInAWindow, APresetSavedInOneInstanceAppearsInTheOther) {
 /// "Bypass" and "Pellago Enable" are two host parameters over one value:
 /// whichever way the value changes, the host ends up showing each as the
 /// other inverted, so that its own bypass button tells the truth. It reads
-/// them from the plug-in's controller, so the controller holds them so too. A
-/// change that the host made itself comes back to it as nothing but values
-/// to read again: never as an edit, which it would record and play back.
+/// them from the plug-in's controller and from what the plug-in's process
+/// calls hand back, so both hold them so too. A change that the host made
+/// itself comes back to it as nothing but values to show: never as an edit,
+/// which it would record and play back.
 TEST_F(EditorInAWindow, TheHostSeesBypassAsTheEnableInvertedWhicheverWayItChanges) {
     auto& plugin = *session.plugin;
     auto& enable = rig::Param(plugin, "Pellago Enable");
@@ -163,16 +164,15 @@ TEST_F(EditorInAWindow, TheHostSeesBypassAsTheEnableInvertedWhicheverWayItChange
 }
 
 /// The user touched the tool bar's bypass: the host records that one edit,
-/// a gesture on the enable with nothing else inside it, and then reads the
-/// values again, "Bypass" among them.
-TEST_F(EditorInAWindow, TheBypassButtonIsOneGestureOnTheEnableAndThenANewDisplay) {
+/// a gesture on the enable with nothing else inside it or after it, and is
+/// shown "Bypass" by the next process call, as a value it records nothing for.
+TEST_F(EditorInAWindow, TheBypassButtonIsOneGestureOnTheEnableAndThenTheBypassShown) {
     xin::Input().Click(Centre(session, kBypassButton)).Wait(kPollMs).Play();
     using Heard = rig::HostEars::Heard;
     const std::vector<Heard> want = {
         {Heard::begin, kEnableIndex},
         {Heard::change, kEnableIndex},
         {Heard::end, kEnableIndex},
-        {Heard::reread, -1},
     };
     EXPECT_EQ(session.ears->Log(), want);
     EXPECT_EQ(rig::Param(*session.plugin, "Bypass").getValue(), 1.0f);

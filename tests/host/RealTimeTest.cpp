@@ -7,8 +7,11 @@
 // allocate. The locks are the framework wrapper's, one around each call and
 // one in each parameter's notification of an automation point, and one of the
 // plug-in's own: its processing lock, which each automation point takes to
-// write its value, as every write of a published value does. The plug-in
-// takes no other lock.
+// write its value, as every write of a published value does. A call in which
+// the enable or "Bypass" changed also notifies the other, the framework's
+// lock of its listeners again, so that the host is shown it; a host sends
+// the two together, and the one that follows the other changes nothing and
+// takes no lock. The plug-in takes no other lock.
 
 #include "common/AllocCounter.h"
 #include "common/LockCounter.h"

@@ -2,12 +2,14 @@
 /// What a test hands to the bundle's VST3 processor with one process call:
 /// its buses over the test's buffers and its automation points, in storage of
 /// their own, so that handing them over allocates nothing. Each point lies at
-/// the start of the call.
+/// the start of the call. The same storage takes what the plug-in tells the
+/// host back through the call's output parameter changes.
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
+#include <pluginterfaces/vst/ivstprocesscontext.h>
 
 #include <array>
 #include <cstddef>
@@ -32,7 +34,8 @@ public:
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 };
 
-/// One automation point, at the start of the call.
+/// One automation point, at the start of the call. Of the points that the
+/// plug-in adds, the last one holds.
 class Point : public Borrowed<Steinberg::Vst::IParamValueQueue> {
 public:
     void Set(Steinberg::Vst::ParamID id_, double value_) {
@@ -50,9 +53,11 @@ public:
         v = value;
         return Steinberg::kResultTrue;
     }
-    Steinberg::tresult PLUGIN_API addPoint(Steinberg::int32, Steinberg::Vst::ParamValue,
-                                           Steinberg::int32&) override {
-        return Steinberg::kResultFalse;
+    Steinberg::tresult PLUGIN_API addPoint(Steinberg::int32, Steinberg::Vst::ParamValue v,
+                                           Steinberg::int32& index) override {
+        value = v;
+        index = 0;
+        return Steinberg::kResultTrue;
     }
 
 private:
@@ -80,9 +85,14 @@ public:
     Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) override {
         return index >= 0 && index < count ? &points[static_cast<size_t>(index)] : nullptr;
     }
-    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID&,
-                                                                  Steinberg::int32&) override {
-        return nullptr;
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID& id,
+                                                                  Steinberg::int32& index) override {
+        for (index = 0; index < count; ++index) {
+            if (points[static_cast<size_t>(index)].getParameterId() == id) {
+                return &points[static_cast<size_t>(index)];
+            }
+        }
+        return Add(id, 0.0) ? &points[static_cast<size_t>(index)] : nullptr;
     }
 
 private:
@@ -93,10 +103,13 @@ private:
 #pragma GCC diagnostic pop
 
 /// A process call in place over `in` and `out` (equal in shape), with
-/// `points`: made once, it serves every call of a run.
+/// `points`: made once, it serves every call of a run. With `outputs` the
+/// plug-in may hand the host values back; with `playing` the host's transport
+/// runs, as the call's process context tells.
 class ProcessCall {
 public:
-    ProcessCall(juce::AudioBuffer<float>& in, juce::AudioBuffer<float>& out, Points& points) {
+    ProcessCall(juce::AudioBuffer<float>& in, juce::AudioBuffer<float>& out, Points& points,
+                Points* outputs = nullptr, bool playing = false) {
         inBus.numChannels = in.getNumChannels();
         inBus.channelBuffers32 = const_cast<float**>(in.getArrayOfWritePointers());
         outBus.numChannels = out.getNumChannels();
@@ -109,6 +122,11 @@ public:
         data.inputs = &inBus;
         data.outputs = &outBus;
         data.inputParameterChanges = &points;
+        data.outputParameterChanges = outputs;
+        if (playing) {
+            context.state = Steinberg::Vst::ProcessContext::kPlaying;
+            data.processContext = &context;
+        }
     }
     ProcessCall(const ProcessCall&) = delete;
     ProcessCall& operator=(const ProcessCall&) = delete;
@@ -117,6 +135,7 @@ public:
 
 private:
     Steinberg::Vst::AudioBusBuffers inBus, outBus;
+    Steinberg::Vst::ProcessContext context{};
     Steinberg::Vst::ProcessData data;
 };
 

@@ -58,6 +58,7 @@ class Handler : public vst::IComponentHandler {
 public:
     explicit Handler(std::mutex& lock_) : lock(lock_) {}
 
+    void SendRereadValuesBack(bool send) { sendsBack = send; }
     void Attach(vst::IEditController* controller_) { controller = controller_; }
     /// The edits heard since the last call, for the next block.
     std::vector<std::pair<vst::ParamID, double>> TakeEdits() {
@@ -75,12 +76,16 @@ public:
     }
     int Edits() const { return edits.load(); }
     int Refreshes() const { return refreshes.load(); }
+    int SentBack() const { return sentBack.load(); }
+    int CallsFromOtherThreads() const { return fromOtherThreads.load(); }
 
     tresult PLUGIN_API beginEdit(vst::ParamID) override {
+        Heard();
         ++edits;
         return kResultOk;
     }
     tresult PLUGIN_API performEdit(vst::ParamID id, vst::ParamValue value) override {
+        Heard();
         ++edits;
         const std::lock_guard<std::mutex> hold(lock);
         pendingEdits.emplace_back(id, value);
@@ -88,15 +93,22 @@ public:
         return kResultOk;
     }
     tresult PLUGIN_API endEdit(vst::ParamID) override {
+        Heard();
         ++edits;
         return kResultOk;
     }
     tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override {
+        Heard();
         if ((flags & vst::kParamValuesChanged) != 0 && controller != nullptr) {
             ++refreshes;
             const std::lock_guard<std::mutex> hold(lock);
             for (auto& [id, value] : shown) {
-                value = controller->getParamNormalized(id);
+                const double now = controller->getParamNormalized(id);
+                if (sendsBack && now != value) {
+                    pendingEdits.emplace_back(id, now);
+                    ++sentBack;
+                }
+                value = now;
             }
         }
         return kResultOk;
@@ -116,11 +128,19 @@ public:
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
 private:
+    void Heard() {
+        if (std::this_thread::get_id() != host) {
+            ++fromOtherThreads;
+        }
+    }
+
     std::mutex& lock;
+    const std::thread::id host = std::this_thread::get_id();
     vst::IEditController* controller = nullptr;
+    bool sendsBack = false;
     std::map<vst::ParamID, double> shown;
     std::vector<std::pair<vst::ParamID, double>> pendingEdits;
-    std::atomic<int> edits{0}, refreshes{0};
+    std::atomic<int> edits{0}, refreshes{0}, sentBack{0}, fromOtherThreads{0};
 };
 
 #pragma GCC diagnostic pop
@@ -138,8 +158,7 @@ juce::MemoryBlock ReadAll(Steinberg::MemoryStream& stream) {
 } // namespace
 
 struct Workstation::Parts {
-    double sampleRate = 0.0;
-    int block = 0;
+    Options options;
     void* module = nullptr;
     Owned<Steinberg::IPluginFactory> factory;
     Steinberg::Vst::HostApplication hostApplication;
@@ -149,9 +168,11 @@ struct Workstation::Parts {
     Owned<vst::IEditController> controller;
     Owned<vst::IConnectionPoint> componentPoint, controllerPoint;
     Owned<vst::IAudioProcessor> processor;
+    bool active = false;
     bool processing = false;
 
     std::map<juce::String, vst::ParamID> ids;
+    std::map<vst::ParamID, int> notices;
     std::vector<std::pair<vst::ParamID, double>> automation;
     juce::AudioBuffer<float> in, out;
     std::chrono::steady_clock::time_point nextBlock;
@@ -230,19 +251,20 @@ bool Workstation::Parts::Load() {
 
     processor = Query<vst::IAudioProcessor>(component.get());
     vst::SpeakerArrangement stereo = vst::SpeakerArr::kStereo;
-    vst::ProcessSetup setup{vst::kRealtime, vst::kSample32, block, sampleRate};
+    vst::ProcessSetup setup{vst::kRealtime, vst::kSample32, options.block, options.sampleRate};
     if (processor == nullptr || processor->setBusArrangements(&stereo, 1, &stereo, 1) != kResultOk ||
         processor->setupProcessing(setup) != kResultOk) {
-        ADD_FAILURE() << "the processor refuses stereo at " << sampleRate << " Hz";
+        ADD_FAILURE() << "the processor refuses stereo at " << options.sampleRate << " Hz";
         return false;
     }
     component->activateBus(vst::kAudio, vst::kInput, 0, true);
     component->activateBus(vst::kAudio, vst::kOutput, 0, true);
     component->setActive(true);
+    active = true;
     processor->setProcessing(true);
     processing = true;
-    in.setSize(2, block);
-    out.setSize(2, block);
+    in.setSize(2, options.block);
+    out.setSize(2, options.block);
     in.clear();
     return true;
 }
@@ -250,6 +272,8 @@ bool Workstation::Parts::Load() {
 void Workstation::Parts::Unload() {
     if (processing) {
         processor->setProcessing(false);
+    }
+    if (active) {
         component->setActive(false);
     }
     processor.reset();
@@ -282,19 +306,37 @@ void Workstation::Parts::ProcessBlock() {
     for (const auto& [id, value] : automation) {
         ASSERT_TRUE(points.Add(id, value));
     }
-    automation.clear();
+    const auto automated = std::exchange(automation, {});
     // A recorded edit plays back after the automation of its block, as a
     // workstation that follows the user's touch over its lanes has it.
     for (const auto& [id, value] : handler.TakeEdits()) {
         ASSERT_TRUE(points.Add(id, value));
     }
-    ProcessCall process(in, out, points);
+    Points outputs;
+    ProcessCall process(in, out, points, &outputs, options.playing);
     processor->process(process.Data());
+
+    // The main thread's part: what the host played, and what the plug-in
+    // handed back, shown and given to the controller.
+    for (const auto& [id, value] : automated) {
+        handler.Show(id, value);
+        controller->setParamNormalized(id, value);
+    }
+    for (Steinberg::int32 i = 0; i < outputs.getParameterCount(); ++i) {
+        vst::IParamValueQueue* const queue = outputs.getParameterData(i);
+        Steinberg::int32 offset = 0;
+        double value = 0.0;
+        if (queue->getPoint(queue->getPointCount() - 1, offset, value) == kResultOk) {
+            handler.Show(queue->getParameterId(), value);
+            controller->setParamNormalized(queue->getParameterId(), value);
+            ++notices[queue->getParameterId()];
+        }
+    }
 }
 
-Workstation::Workstation(double sampleRate, int block) : parts(std::make_unique<Parts>()) {
-    parts->sampleRate = sampleRate;
-    parts->block = block;
+Workstation::Workstation(const Options& options) : parts(std::make_unique<Parts>()) {
+    parts->options = options;
+    parts->handler.SendRereadValuesBack(options.sendsRereadValuesBack);
     if (!parts->Load()) {
         parts->Unload();
         parts.reset();
@@ -321,26 +363,53 @@ vst::ParamID Workstation::Id(juce::StringRef title) const {
 }
 
 void Workstation::Automate(vst::ParamID id, double value) {
+    // Of two points of one parameter in a block, the later one holds.
+    for (auto& [automated, point] : parts->automation) {
+        if (automated == id) {
+            point = value;
+            return;
+        }
+    }
     parts->automation.emplace_back(id, value);
 }
 
 void Workstation::Play(std::chrono::milliseconds duration) {
     const auto blockTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(parts->block / parts->sampleRate));
+        std::chrono::duration<double>(parts->options.block / parts->options.sampleRate));
     const auto end = std::chrono::steady_clock::now() + duration;
+    if (!parts->processing) {
+        std::this_thread::sleep_until(end);
+        return;
+    }
     do {
-        // The audio keeps its pace across calls; after a pause it starts again now.
+        // The audio keeps its pace across calls: what the host does between
+        // them reaches the processor with the block that is due next, as on a
+        // workstation's audio thread. After a pause it starts again now.
         parts->nextBlock = std::max(parts->nextBlock, std::chrono::steady_clock::now() - blockTime);
+        std::this_thread::sleep_until(parts->nextBlock);
         parts->ProcessBlock();
         parts->nextBlock += blockTime;
-        std::this_thread::sleep_until(parts->nextBlock);
     } while (std::chrono::steady_clock::now() < end);
+}
+
+void Workstation::AwaitNextBlock() {
+    std::this_thread::sleep_until(parts->nextBlock);
 }
 
 void Workstation::SetFromHost(vst::ParamID id, double value) {
     parts->controller->setParamNormalized(id, value);
     parts->handler.Show(id, value);
     Automate(id, value);
+}
+
+void Workstation::Suspend() {
+    parts->processor->setProcessing(false);
+    parts->processing = false;
+}
+
+void Workstation::Resume() {
+    parts->processor->setProcessing(true);
+    parts->processing = true;
 }
 
 juce::MemoryBlock Workstation::State() const {
@@ -371,6 +440,19 @@ int Workstation::Edits() const {
 
 int Workstation::Refreshes() const {
     return parts->handler.Refreshes();
+}
+
+int Workstation::Notices(vst::ParamID id) const {
+    const auto found = parts->notices.find(id);
+    return found != parts->notices.end() ? found->second : 0;
+}
+
+int Workstation::SentBack() const {
+    return parts->handler.SentBack();
+}
+
+int Workstation::CallsFromOtherThreads() const {
+    return parts->handler.CallsFromOtherThreads();
 }
 
 } // namespace rig
