@@ -7,6 +7,18 @@
 ///     pellago-clip compare A.wav B.wav [--tolerance X | --timing-only]
 ///         whether B lines up with A (no lag) and differs by at most X (0),
 ///         or only whether it lines up
+///     pellago-clip switching LIST.txt [--seconds S] [--rate HZ] [--seed N] [--gaps MIN_MS MAX_MS]
+///                           [--grid SAMPLES]
+///         a schedule that switches the plug-in on and off at gaps of MIN_MS to
+///         MAX_MS (2 to 600), each on a multiple of SAMPLES (1), ending on: a
+///         line for each stretch, its first sample and 1 (on) or 0 (off)
+///     pellago-clip check-switching IN.wav OUT.wav LIST.txt --latency SAMPLES --cycle SAMPLES
+///                                 [--late SAMPLES]
+///         whether a host that played IN through the plug-in, switched as LIST
+///         says in cycles of up to --cycle samples and up to --late samples
+///         late (0), ran every cycle, and whether each settled stretch of OUT
+///         is as LIST says: IN itself, or unlike IN at every sample (on, with
+///         a gain set)
 ///
 /// Every signal is seeded, so a clip is the same on every machine.
 
@@ -15,6 +27,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 
@@ -29,7 +43,11 @@ enum ExitCode : int {
 constexpr const char* kUsage =
     "usage: pellago-clip make CLEAN.wav DAMAGED.wav [--seconds S] [--rate HZ] [--channels N] [--float]\n"
     "       pellago-clip measure CLEAN.wav DAMAGED.wav REPAIRED.wav\n"
-    "       pellago-clip compare A.wav B.wav [--tolerance X | --timing-only]\n";
+    "       pellago-clip compare A.wav B.wav [--tolerance X | --timing-only]\n"
+    "       pellago-clip switching LIST.txt [--seconds S] [--rate HZ] [--seed N] [--gaps MIN_MS MAX_MS]\n"
+    "                             [--grid SAMPLES]\n"
+    "       pellago-clip check-switching IN.wav OUT.wav LIST.txt --latency SAMPLES --cycle SAMPLES\n"
+    "                                   [--late SAMPLES]\n";
 
 constexpr uint32_t kSeed = 20240611;
 // A quiet transfer of a slow piece: the music peaks at -20 dBFS over hiss at
@@ -45,6 +63,14 @@ constexpr double kCracklesPerSecond = 15.0;
 constexpr double kCrackleMs = 2.0; ///< each crackle is a short burst of this length
 constexpr float kCrackleAmp = 0.1f;
 constexpr size_t kMaxLagSamples = 2048;
+constexpr double kMinGapMs = 2.0;   ///< a schedule's shortest gap between switchings, by default
+constexpr double kMaxGapMs = 600.0; ///< and its longest
+/// The plug-in's crossfade when it is switched on or off.
+constexpr double kCrossfadeMs = 10.0;
+/// Raw input this long, a latency early, is a cycle that the host did not run:
+/// music and hiss never repeat themselves bit for bit a latency later.
+constexpr size_t kMinSkipSamples = 32;
+constexpr size_t kMaxListed = 8; ///< faults of a kind listed one by one
 
 using Channels = std::vector<sig::Signal>;
 
@@ -247,6 +273,259 @@ int Compare(const juce::StringArray& args) {
     return lag == 0 && (timingOnly || maxDiff <= tolerance) ? kExitOk : kExitFailed;
 }
 
+/// From `start` on, the plug-in is on or off.
+struct Stretch {
+    size_t start = 0;
+    bool on = true;
+};
+using Schedule = std::vector<Stretch>;
+
+/// How a schedule's switchings are spaced: gaps in ms, and the grid of
+/// samples that every switching lies on.
+struct Spacing {
+    double minGapMs = kMinGapMs;
+    double maxGapMs = kMaxGapMs;
+    size_t grid = 1;
+};
+
+/// Stretches from sample 0 with gaps spread evenly on a log scale, so that
+/// toggles a few ms apart are as common as ones far apart. The first toggle
+/// falls anywhere within the longest gap, so that toggles meet a host's
+/// cycles at every phase. It ends on, for at least the longest gap.
+Schedule MakeSchedule(size_t n, double sampleRate, const Spacing& spacing, uint32_t seed) {
+    std::mt19937 rng(seed);
+    const auto toGrid = [&](double ms) {
+        const auto samples = static_cast<size_t>(ms * sampleRate / 1000.0);
+        return std::max<size_t>(1, (samples + spacing.grid / 2) / spacing.grid) * spacing.grid;
+    };
+    std::uniform_real_distribution<double> logGap(std::log(spacing.minGapMs), std::log(spacing.maxGapMs));
+    const size_t longest = toGrid(spacing.maxGapMs);
+    Schedule schedule{{0, (rng() & 1) != 0}};
+    const size_t first = std::uniform_int_distribution<size_t>(1, longest / spacing.grid)(rng) * spacing.grid;
+    for (size_t at = first; at + longest < n; at += toGrid(std::exp(logGap(rng)))) {
+        schedule.push_back({at, !schedule.back().on});
+    }
+    if (!schedule.back().on && schedule.size() > 1) {
+        schedule.pop_back();
+    }
+    schedule.back().on = true;
+    return schedule;
+}
+
+bool WriteSchedule(const juce::File& file, const Schedule& schedule) {
+    juce::String text;
+    for (const Stretch& stretch : schedule) {
+        text << juce::String(static_cast<juce::int64>(stretch.start)) << (stretch.on ? " 1\n" : " 0\n");
+    }
+    if (!file.replaceWithText(text, false, false, "\n")) {
+        Fail("cannot write " + file.getFullPathName().quoted());
+        return false;
+    }
+    return true;
+}
+
+/// The schedule, or none when the file is not one: its first stretch starts at
+/// 0 and each later one after the one before.
+Schedule ReadSchedule(const juce::File& file) {
+    juce::StringArray lines;
+    file.readLines(lines);
+    lines.removeEmptyStrings();
+    Schedule schedule;
+    for (const juce::String& line : lines) {
+        const juce::StringArray fields = juce::StringArray::fromTokens(line, false);
+        const bool wellFormed = fields.size() == 2 && fields[0].containsOnly("0123456789") &&
+                                (fields[1] == "0" || fields[1] == "1");
+        const auto start = static_cast<size_t>(fields[0].getLargeIntValue());
+        const bool inOrder = schedule.empty() ? start == 0 : start > schedule.back().start;
+        if (!wellFormed || !inOrder) {
+            Fail(file.getFullPathName().quoted() + " is no switching schedule: " + line.quoted());
+            return {};
+        }
+        schedule.push_back({start, fields[1] == "1"});
+    }
+    if (schedule.empty()) {
+        Fail(file.getFullPathName().quoted() + " holds no switching schedule");
+    }
+    return schedule;
+}
+
+int MakeSwitching(const juce::StringArray& args) {
+    if (args.isEmpty()) {
+        std::fputs(kUsage, stderr);
+        return kExitUsage;
+    }
+    double seconds = 30.0;
+    double sampleRate = 48000.0;
+    uint32_t seed = kSeed;
+    Spacing spacing;
+    for (int i = 1; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--seconds" && hasValue) {
+            seconds = args[++i].getDoubleValue();
+        } else if (args[i] == "--rate" && hasValue) {
+            sampleRate = args[++i].getDoubleValue();
+        } else if (args[i] == "--seed" && hasValue) {
+            seed = static_cast<uint32_t>(args[++i].getLargeIntValue());
+        } else if (args[i] == "--gaps" && i + 2 < args.size()) {
+            spacing.minGapMs = args[++i].getDoubleValue();
+            spacing.maxGapMs = args[++i].getDoubleValue();
+        } else if (args[i] == "--grid" && hasValue) {
+            spacing.grid = static_cast<size_t>(std::max<juce::int64>(0, args[++i].getLargeIntValue()));
+        } else {
+            std::fputs(kUsage, stderr);
+            return kExitUsage;
+        }
+    }
+    const bool sensible = seconds > 0.0 && seconds <= 600.0 && sampleRate >= 1000.0 &&
+                          sampleRate <= 384000.0 && spacing.minGapMs > 0.0 &&
+                          spacing.minGapMs <= spacing.maxGapMs &&
+                          spacing.maxGapMs * 2.0 <= seconds * 1000.0 && spacing.grid > 0 &&
+                          static_cast<double>(spacing.grid) <= spacing.maxGapMs * sampleRate / 1000.0;
+    if (!sensible) {
+        Fail("a schedule is up to 600 s, at 1000 to 384000 Hz, with gaps from above 0 ms to half its length, "
+             "on a grid of 1 sample to its longest gap");
+        return kExitUsage;
+    }
+    const auto n = static_cast<size_t>(seconds * sampleRate);
+    return WriteSchedule(ArgFile(args[0]), MakeSchedule(n, sampleRate, spacing, seed)) ? kExitOk
+                                                                                       : kExitFailed;
+}
+
+/// A stretch of samples, [begin, end).
+struct Span {
+    size_t begin = 0;
+    size_t end = 0;
+};
+
+/// Where `out` is `in` a latency early, bit for bit in every channel, for at
+/// least kMinSkipSamples: a cycle that the host passed on unprocessed, which
+/// its latency compensation then moved.
+std::vector<Span> FindSkippedCycles(const Audio& in, const Audio& out, size_t latency) {
+    const size_t n = out.channels[0].size();
+    const auto isRawInput = [&](size_t i) {
+        for (size_t c = 0; c < out.channels.size(); ++c) {
+            if (out.channels[c][i] != in.channels[c][i + latency]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::vector<Span> skipped;
+    for (size_t i = 0; i + latency < n;) {
+        size_t end = i;
+        while (end + latency < n && isRawInput(end)) {
+            ++end;
+        }
+        if (end - i >= kMinSkipSamples) {
+            skipped.push_back({i, end});
+        }
+        i = end + 1;
+    }
+    return skipped;
+}
+
+int CheckSwitching(const juce::StringArray& args) {
+    size_t latency = 0;
+    size_t cycle = 0;
+    size_t late = 0;
+    bool understood = args.size() >= 3;
+    for (int i = 3; understood && i < args.size(); i += 2) {
+        const auto value = i + 1 < args.size() ? args[i + 1].getLargeIntValue() : -1;
+        size_t* const option = args[i] == "--latency" ? &latency
+                               : args[i] == "--cycle" ? &cycle
+                               : args[i] == "--late"  ? &late
+                                                      : nullptr;
+        understood = option != nullptr && value >= 0;
+        if (understood) {
+            *option = static_cast<size_t>(value);
+        }
+    }
+    if (!understood || latency == 0 || cycle == 0) {
+        std::fputs(kUsage, stderr);
+        return kExitUsage;
+    }
+    Audio in, out;
+    if (!Read(ArgFile(args[0]), in) || !Read(ArgFile(args[1]), out) || !SameShape(in, out, "the two files")) {
+        return kExitFailed;
+    }
+    const Schedule schedule = ReadSchedule(ArgFile(args[2]));
+    if (schedule.empty()) {
+        return kExitFailed;
+    }
+    const size_t n = out.channels[0].size();
+    const auto seconds = [&](size_t i) { return static_cast<double>(i) / out.sampleRate; };
+    const auto crossfade = static_cast<size_t>(std::ceil(kCrossfadeMs * out.sampleRate / 1000.0));
+
+    // A skipped cycle also leaves the plug-in's delay a cycle behind for a
+    // latency after it, and a switching that it held comes a cycle late: no
+    // stretch is judged there.
+    const std::vector<Span> skipped = FindSkippedCycles(in, out, latency);
+    std::vector<bool> spoiled(n, false);
+    for (const Span& span : skipped) {
+        std::printf("skipped cycle: %zu samples of raw input at %.3f s of the output, %zu samples early\n",
+                    span.end - span.begin, seconds(span.begin), latency);
+        std::fill(spoiled.begin() + static_cast<std::ptrdiff_t>(span.begin),
+                  spoiled.begin() +
+                      static_cast<std::ptrdiff_t>(std::min(n, span.end + latency + late + crossfade)),
+                  true);
+    }
+
+    // A stretch is settled from a crossfade after its start until a cycle
+    // before its end. The host gives the plug-in, with each cycle, the
+    // automation's value at the cycle's end, and the framework applies it at
+    // the cycle's start: the plug-in may switch up to a cycle before the
+    // automation does, and up to `late` samples after where the host places
+    // automation late, and then crossfades. A stretch shorter than a cycle
+    // and a crossfade has no settled part.
+    const auto sampleIs = [&](size_t i, bool on) {
+        for (size_t c = 0; c < out.channels.size(); ++c) {
+            const bool same = out.channels[c][i] == in.channels[c][i];
+            if (same == on) {
+                return false;
+            }
+        }
+        return true;
+    };
+    size_t settled[2] = {0, 0};
+    size_t wrong = 0;
+    for (size_t k = 0; k < schedule.size(); ++k) {
+        const Stretch& stretch = schedule[k];
+        const bool last = k + 1 == schedule.size();
+        const size_t begin = std::min(n, stretch.start + late + crossfade);
+        const size_t end =
+            last ? n : std::min(n, schedule[k + 1].start > cycle ? schedule[k + 1].start - cycle : 0);
+        if (begin >= end) {
+            continue;
+        }
+        ++settled[stretch.on ? 1 : 0];
+        size_t bad = 0;
+        size_t firstBad = end;
+        for (size_t i = begin; i < end; ++i) {
+            if (!spoiled[i] && !sampleIs(i, stretch.on)) {
+                firstBad = std::min(firstBad, i);
+                ++bad;
+            }
+        }
+        if (bad > 0 && ++wrong <= kMaxListed) {
+            std::printf("wrong state: the stretch at %.3f s is %s, yet %zu of its %zu settled samples from "
+                        "%.3f s are %s\n",
+                        seconds(stretch.start), stretch.on ? "on" : "off", bad, end - begin,
+                        seconds(firstBad), stretch.on ? "the input" : "not the input");
+        }
+    }
+    if (wrong > kMaxListed) {
+        std::printf("wrong state: %zu stretches more\n", wrong - kMaxListed);
+    }
+    std::printf(
+        "%zu stretches, %zu settled on and %zu settled off: %zu skipped cycles, %zu in the wrong state\n",
+        schedule.size(), settled[1], settled[0], skipped.size(), wrong);
+    if (settled[0] == 0 || settled[1] == 0) {
+        Fail("the schedule leaves no settled stretch on or none off to check");
+        return kExitFailed;
+    }
+    return skipped.empty() && wrong == 0 ? kExitOk : kExitFailed;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -261,6 +540,12 @@ int main(int argc, char* argv[]) {
     }
     if (command == "compare") {
         return Compare(rest);
+    }
+    if (command == "switching") {
+        return MakeSwitching(rest);
+    }
+    if (command == "check-switching") {
+        return CheckSwitching(rest);
     }
     std::fputs(kUsage, stderr);
     return kExitUsage;
