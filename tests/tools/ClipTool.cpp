@@ -71,6 +71,9 @@ constexpr double kCrossfadeMs = 10.0;
 /// music and hiss never repeat themselves bit for bit a latency later.
 constexpr size_t kMinSkipSamples = 32;
 constexpr size_t kMaxListed = 8; ///< faults of a kind listed one by one
+/// No sample of a render through the plug-in comes near this (+24 dBFS); one
+/// beyond it, or not a number, is garbage.
+constexpr float kGarbageAbove = 16.0f;
 
 using Channels = std::vector<sig::Signal>;
 
@@ -470,6 +473,24 @@ int CheckSwitching(const juce::StringArray& args) {
                   true);
     }
 
+    // Garbage is told apart, not taken for a stretch in the wrong state.
+    size_t garbage = 0;
+    for (size_t c = 0; c < out.channels.size(); ++c) {
+        for (size_t i = 0; i < n; ++i) {
+            const float x = out.channels[c][i];
+            if (!(std::abs(x) <= kGarbageAbove)) {
+                spoiled[i] = true;
+                if (++garbage <= kMaxListed) {
+                    std::printf("garbage: %g at %.3f s (sample %zu) of channel %zu\n", static_cast<double>(x),
+                                seconds(i), i, c + 1);
+                }
+            }
+        }
+    }
+    if (garbage > kMaxListed) {
+        std::printf("garbage: %zu samples more\n", garbage - kMaxListed);
+    }
+
     // A stretch is settled from a crossfade after its start until a cycle
     // before its end. The host gives the plug-in, with each cycle, the
     // automation's value at the cycle's end, and the framework applies it at
@@ -517,13 +538,15 @@ int CheckSwitching(const juce::StringArray& args) {
         std::printf("wrong state: %zu stretches more\n", wrong - kMaxListed);
     }
     std::printf(
-        "%zu stretches, %zu settled on and %zu settled off: %zu skipped cycles, %zu in the wrong state\n",
-        schedule.size(), settled[1], settled[0], skipped.size(), wrong);
+        "%zu stretches, %zu settled on and %zu settled off: %zu skipped cycles, %zu in the wrong state, "
+        "%zu garbage samples\n",
+        schedule.size(), settled[1], settled[0], skipped.size(), wrong, garbage);
     if (settled[0] == 0 || settled[1] == 0) {
-        Fail("the schedule leaves no settled stretch on or none off to check");
+        Fail("the schedule leaves no settled stretch on or none off to check: its gaps are all shorter "
+             "than a cycle and a crossfade");
         return kExitFailed;
     }
-    return skipped.empty() && wrong == 0 ? kExitOk : kExitFailed;
+    return skipped.empty() && wrong == 0 && garbage == 0 ? kExitOk : kExitFailed;
 }
 
 } // namespace
