@@ -460,16 +460,16 @@ int CheckSwitching(const juce::StringArray& args) {
     const auto crossfade = static_cast<size_t>(std::ceil(kCrossfadeMs * out.sampleRate / 1000.0));
 
     // A skipped cycle also leaves the plug-in's delay a cycle behind for a
-    // latency after it, and a switching that it held comes a cycle late: no
-    // stretch is judged there.
+    // latency after it, and a switching that it held comes with the next
+    // cycle: no stretch is judged until both are over.
     const std::vector<Span> skipped = FindSkippedCycles(in, out, latency);
     std::vector<bool> spoiled(n, false);
     for (const Span& span : skipped) {
         std::printf("skipped cycle: %zu samples of raw input at %.3f s of the output, %zu samples early\n",
                     span.end - span.begin, seconds(span.begin), latency);
         std::fill(spoiled.begin() + static_cast<std::ptrdiff_t>(span.begin),
-                  spoiled.begin() +
-                      static_cast<std::ptrdiff_t>(std::min(n, span.end + latency + late + crossfade)),
+                  spoiled.begin() + static_cast<std::ptrdiff_t>(
+                                        std::min(n, span.end + std::max(latency, late + crossfade))),
                   true);
     }
 
