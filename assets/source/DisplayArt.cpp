@@ -3,6 +3,7 @@
 #include "AxisScales.h"
 #include "EditorLayout.h"
 #include "FilmStrip.h"
+#include "LayoutRectangle.h"
 #include "Palette.h"
 #include "PixelFont.h"
 
@@ -38,7 +39,7 @@ constexpr std::array<const char*, 2> kChannelNames{"L", "R"};
 
 void drawPaneGrid(juce::Graphics& g, const Box& p, const char* channel) {
     g.setColour(palette::paneBack);
-    g.fillRect(p.x, p.y, p.w, p.h);
+    g.fillRect(rectangle(p));
     for (int k = 1; k < kMinorDivisions; k += 2) {
         g.setColour(palette::gridMinor);
         g.fillRect(gridColumnOf(p, k, kMinorDivisions), p.y, 1, p.h);
@@ -50,7 +51,7 @@ void drawPaneGrid(juce::Graphics& g, const Box& p, const char* channel) {
         g.fillRect(p.x, gridRowOf(p, k, kMajorDivisions), p.w, 1);
     }
     g.setColour(palette::gridBorder);
-    g.drawRect(p.x - 1, p.y - 1, p.w + 2, p.h + 2, 1);
+    g.drawRect(rectangle(p).expanded(1), 1);
     // The channel's name in the top left corner, where the capitals start two
     // rows in, as legible as the scales beside the pane.
     g.setColour(palette::scaleText);

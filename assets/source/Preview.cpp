@@ -2,6 +2,7 @@
 
 #include "AxisScales.h"
 #include "EditorLayout.h"
+#include "LayoutRectangle.h"
 #include "Meter.h"
 #include "Palette.h"
 #include "PixelFont.h"
@@ -101,7 +102,7 @@ int roundHalfAway(float v) {
 /// The click display's paint, for one pane, in view coordinates.
 void drawPane(juce::Graphics& g, const Box& pane, float span, float levelSpan, int channel) {
     const juce::Graphics::ScopedSaveState save(g);
-    g.reduceClipRegion(pane.x, pane.y, pane.w, pane.h);
+    g.reduceClipRegion(rectangle(pane));
     const float lo = -span;
     const float dbLo = -levelSpan;
     bool havePoint = false;

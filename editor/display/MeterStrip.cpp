@@ -1,6 +1,6 @@
 #include "display/MeterStrip.h"
 
-#include "display/MeterBarConfig.h"
+#include "display/MeterScale.h"
 #include "display/OvMeterVal.h"
 
 #include "widgets/ImageStrip.h"

@@ -1,5 +1,5 @@
 #include "display/MeterStrip.h"
-#include "display/MeterBarConfig.h"
+#include "display/MeterScale.h"
 #include "display/OvMeterVal.h"
 
 #include "editor/widgets/WidgetImages.h"
