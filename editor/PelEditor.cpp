@@ -12,6 +12,7 @@
 #include "support/OvLog.h"
 
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -64,7 +65,7 @@ const AxisMenu kAxisMenus[] = {
 } // namespace
 
 // clang-format off
-const std::array<PelEditor::StripSpec, PelEditor::kNumStrips> PelEditor::kStripSpecs = {{
+constexpr std::array<PelEditor::StripSpec, PelEditor::kNumStrips> PelEditor::kStripSpecs = {{
     {kSwitchLookAssets[kEnableLook], 1, kSwitchFrames},  // the two enable switches
     {kSwitchLookAssets[kBypassLook], 1, kSwitchFrames},  // the onset bypass switch
     {kSwitchLookAssets[kMonitorLook], 1, kSwitchFrames}, // the monitor switch
@@ -79,16 +80,39 @@ const std::array<PelEditor::KnobSpec, PelEditor::kNumKnobs> PelEditor::kKnobSpec
     {kPelOnsetThresh, kOnsetThreshKnob},
     {kPelGain, kGainKnob}, // the monitor's gain while monitoring
 }};
-
-// Each switch's look, its strip here, and its place are the window layout's, in this order.
-static_assert(kSwitchLayout.size() == PelEditor::kNumButtons);
-const std::array<PelEditor::ButtonSpec, PelEditor::kNumButtons> PelEditor::kButtonSpecs = {{
-    {kSwitchLayout[0].look, kPelClickEnable, true, kSwitchLayout[0].box},
-    {kSwitchLayout[1].look, kPelMon, true, kSwitchLayout[1].box},
-    {kSwitchLayout[2].look, kPelCrackEnable, true, kSwitchLayout[2].box},
-    {kSwitchLayout[3].look, kPelOnsetBypass, true, kSwitchLayout[3].box},
-}};
 // clang-format on
+
+namespace {
+
+/// A switch's look is also the index of its strip here: the strip of each
+/// look is that look's image. The names are all that tells two looks apart
+/// whose images are alike.
+constexpr bool eachLookIndexesItsStrip() {
+    for (size_t look = 0; look < kSwitchLookAssets.size(); ++look) {
+        if (std::string_view(PelEditor::kStripSpecs[look].asset) != kSwitchLookAssets[look]) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(eachLookIndexesItsStrip());
+
+/// The layout's switch `name`, flipped by a click, bound to `param`: the strip
+/// of its look and its place.
+constexpr PelEditor::ButtonSpec switchOf(SwitchName name, int param) {
+    const SwitchElement& s = kSwitchLayout[name];
+    return {name, s.look, param, true, s.box};
+}
+
+} // namespace
+
+constexpr std::array<PelEditor::ButtonSpec, PelEditor::kNumButtons> PelEditor::kButtonSpecs = {{
+    switchOf(kClickEnableSwitch, kPelClickEnable),
+    switchOf(kMonitorSwitch, kPelMon),
+    switchOf(kCrackEnableSwitch, kPelCrackEnable),
+    switchOf(kOnsetBypassSwitch, kPelOnsetBypass),
+}};
+static_assert(inSwitchOrder(PelEditor::kButtonSpecs, [](const PelEditor::ButtonSpec& b) { return b.name; }));
 
 PelEditor::PelEditor(OvProcessor* processor_)
     : OvEditor(processor_), restProcessor(processor_), clickView(this),

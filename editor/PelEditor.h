@@ -53,7 +53,7 @@ public:
     static constexpr int kWidth = kEditor.w;  ///< pixels
     static constexpr int kHeight = kEditor.h; ///< pixels
     static constexpr int kNumKnobs = 5;
-    static constexpr int kNumButtons = 4;
+    static constexpr int kNumButtons = kNumSwitches;
     static constexpr int kNumStrips = 5;
     static constexpr float kMeterFloorDb = -96.0f;
     static constexpr float kPeakFallDbPerSecond = 24.0f;
@@ -70,9 +70,11 @@ public:
         int param;
         Box place;
     };
-    /// A switch: its strip (an index into `kStripSpecs`), its parameter,
-    /// whether a click flips it, and its place.
+    /// A switch: its name in the layout (also its index here), its strip (an
+    /// index into `kStripSpecs`), its parameter, whether a click flips it, and
+    /// its place.
     struct ButtonSpec {
+        SwitchName name;
         int strip;
         int param;
         bool toggle;

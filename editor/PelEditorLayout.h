@@ -8,6 +8,7 @@
 /// Plain data: no framework, nothing of the processor.
 
 #include <array>
+#include <cstddef>
 
 struct Box {
     int x = 0, y = 0, w = 0, h = 0;
@@ -54,18 +55,45 @@ inline constexpr int kSwitchFrames = 4;
 inline constexpr int kSwitchWidth = 58;
 inline constexpr int kSwitchHeight = 32;
 
-/// A switch: the look it draws and its place.
+/// The switches, by their rows of `kSwitchLayout`: the editor's order of its
+/// switches too.
+enum SwitchName : int {
+    kClickEnableSwitch = 0,
+    kMonitorSwitch = 1,
+    kCrackEnableSwitch = 2,
+    kOnsetBypassSwitch = 3,
+    kNumSwitches = 4,
+};
+
+/// A switch: its name, the look it draws and its place.
 struct SwitchElement {
+    SwitchName name;
     SwitchLook look;
     Box box;
 };
 
-inline constexpr std::array<SwitchElement, 4> kSwitchLayout{{
-    {kEnableLook, {542, 38, kSwitchWidth, kSwitchHeight}},   // click enable
-    {kMonitorLook, {599, 132, kSwitchWidth, kSwitchHeight}}, // monitor
-    {kEnableLook, {542, 158, kSwitchWidth, kSwitchHeight}},  // crack enable
-    {kBypassLook, {600, 215, kSwitchWidth, kSwitchHeight}},  // onset bypass
+inline constexpr std::array<SwitchElement, kNumSwitches> kSwitchLayout{{
+    {kClickEnableSwitch, kEnableLook, {542, 38, kSwitchWidth, kSwitchHeight}},
+    {kMonitorSwitch, kMonitorLook, {599, 132, kSwitchWidth, kSwitchHeight}},
+    {kCrackEnableSwitch, kEnableLook, {542, 158, kSwitchWidth, kSwitchHeight}},
+    {kOnsetBypassSwitch, kBypassLook, {600, 215, kSwitchWidth, kSwitchHeight}},
 }};
+
+/// True when `rows` has one row for each switch, each in the place of its
+/// name, as `nameOf` reads it: a table that may be indexed by the names.
+template <typename Rows, typename NameOf>
+constexpr bool inSwitchOrder(const Rows& rows, NameOf nameOf) {
+    if (rows.size() != kNumSwitches) {
+        return false;
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (nameOf(rows[i]) != static_cast<SwitchName>(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(inSwitchOrder(kSwitchLayout, [](const SwitchElement& s) { return s.name; }));
 
 /// Loaded by the editor, drawn by none of its controls: 0 normal, 1 pressed.
 inline constexpr const char* kSelectButtonAsset = "Ovrane_Standards_SelectButton.png";

@@ -40,12 +40,13 @@ struct SwitchArt {
     CaptionSide side;
 };
 
-inline constexpr std::array<SwitchArt, 4> kSwitches{{
-    {kSwitchLayout[0], "Click enable", CaptionSide::right},
-    {kSwitchLayout[1], "Monitor", CaptionSide::left},
-    {kSwitchLayout[2], "Crack enable", CaptionSide::right},
-    {kSwitchLayout[3], "Onset bypass", CaptionSide::above},
+inline constexpr std::array<SwitchArt, kNumSwitches> kSwitches{{
+    {kSwitchLayout[kClickEnableSwitch], "Click enable", CaptionSide::right},
+    {kSwitchLayout[kMonitorSwitch], "Monitor", CaptionSide::left},
+    {kSwitchLayout[kCrackEnableSwitch], "Crack enable", CaptionSide::right},
+    {kSwitchLayout[kOnsetBypassSwitch], "Onset bypass", CaptionSide::above},
 }};
+static_assert(inSwitchOrder(kSwitches, [](const SwitchArt& s) { return s.element.name; }));
 
 // ---- Output meters -----------------------------------------------------------
 

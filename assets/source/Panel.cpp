@@ -198,9 +198,9 @@ void drawOutputSection(juce::Graphics& g, const Typefaces& faces) {
 void drawRepairSection(juce::Graphics& g, const Typefaces& faces) {
     const auto plate = area(kRepairPlate);
     const float seam = static_cast<float>(kRepairSeamY);
-    const auto& monitor = kSwitches[1].element.box;
+    const auto& monitor = kSwitches[kMonitorSwitch].element.box;
     const float monitorCaptionLeft =
-        static_cast<float>(monitor.x - kCaptionGap) - captionWidth(faces, kSwitches[1].caption);
+        static_cast<float>(monitor.x - kCaptionGap) - captionWidth(faces, kSwitches[kMonitorSwitch].caption);
     drawEngravedLine(g, plate.getX() + 4.0f, monitorCaptionLeft - 4.0f, seam);
     drawEngravedLine(g, static_cast<float>(monitor.right()) + 2.0f, plate.getRight() - 4.0f, seam);
 

@@ -186,11 +186,12 @@ void drawControls(juce::Graphics& g, const Artwork& art) {
         }
         drawBitmapText(g, values[k], valueTextBox(kKnobs[k].knob), look);
     }
-    // Click enable on, monitor off, crack enable on and pressed, onset bypass off.
-    const std::array<int, 4> switchFrames{2, 0, 3, 0};
-    for (size_t i = 0; i < kSwitchLayout.size(); ++i) {
-        const auto& s = kSwitchLayout[i];
-        drawFrame(g, art.find(kSwitchLookAssets[s.look]), kSwitchFrames, switchFrames[i], s.box);
+    // Click enable on, crack enable on and pressed, the others off.
+    std::array<int, kNumSwitches> switchFrames{};
+    switchFrames[kClickEnableSwitch] = 2;
+    switchFrames[kCrackEnableSwitch] = 3;
+    for (const auto& s : kSwitchLayout) {
+        drawFrame(g, art.find(kSwitchLookAssets[s.look]), kSwitchFrames, switchFrames[s.name], s.box);
     }
 }
 

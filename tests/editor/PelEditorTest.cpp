@@ -138,6 +138,10 @@ TEST_F(PelEditorTest, TheChildrenLieBackToFrontInTheirPlaces) {
         ASSERT_NE(strip, nullptr) << "switch " << b;
         EXPECT_TRUE(SamePixels(strip->image, juce::ImageFileFormat::loadFrom(getGuiFile(switches[b].image))))
             << "switch " << b << " draws " << switches[b].image;
+        // The monitor's image and the onset bypass's are alike: only the name tells them apart.
+        const PelEditor::ButtonSpec& spec = PelEditor::kButtonSpecs[static_cast<size_t>(b)];
+        EXPECT_STREQ(PelEditor::kStripSpecs[static_cast<size_t>(spec.strip)].asset, switches[b].image)
+            << "switch " << b;
         expected.push_back({&e.getButton(b), switches[b].bounds});
     }
     const Child front[] = {
@@ -182,7 +186,7 @@ TEST_F(PelEditorTest, MonitoringRebindsTheGainKnobToTheMonitorGainAndBack) {
         int param;
     };
     for (const Step step : {Step{true, kPelMonGain}, Step{false, kPelGain}}) {
-        Click(e.getButton(1));
+        Click(e.getButton(kMonitorSwitch));
         ASSERT_EQ(processor->getParamNormalized(kPelMon), step.monitoring ? 1.0f : 0.0f);
         e.timerCallback();
         EXPECT_EQ(knob.getParameterIndex(), step.param);
@@ -202,11 +206,11 @@ TEST_F(PelEditorTest, AHostChangeMovesItsSwitchAtTheNextTickAndIsNoEdit) {
     PelEditor& e = open();
     EditRecorder edits;
     processor->setParamEditIFace(&edits);
-    ASSERT_TRUE(e.getButton(0).getToggleState());
+    ASSERT_TRUE(e.getButton(kClickEnableSwitch).getToggleState());
     hostSets(kPelClickEnable, 0.0f);
-    EXPECT_TRUE(e.getButton(0).getToggleState()) << "only the poll moves the switch";
+    EXPECT_TRUE(e.getButton(kClickEnableSwitch).getToggleState()) << "only the poll moves the switch";
     e.timerCallback();
-    EXPECT_FALSE(e.getButton(0).getToggleState());
+    EXPECT_FALSE(e.getButton(kClickEnableSwitch).getToggleState());
     EXPECT_EQ(edits.calls, (std::vector<std::string>{"set 2 silent"}));
     processor->setParamEditIFace(nullptr);
 }
@@ -420,8 +424,9 @@ TEST_F(PelEditorTest, WithoutTheEffectTheMetersFallToTheFloorAndTheEditorKeepsWo
     EXPECT_EQ(e.getPeakText(0).getText(), shown) << "the readout keeps its last value";
 
     // The controls still reach the parameters and the poll still shows them.
-    Click(e.getButton(2));
-    EXPECT_EQ(processor->getParamNormalized(kPelCrackEnable), e.getButton(2).getToggleState() ? 1.0f : 0.0f);
+    Click(e.getButton(kCrackEnableSwitch));
+    EXPECT_EQ(processor->getParamNormalized(kPelCrackEnable),
+              e.getButton(kCrackEnableSwitch).getToggleState() ? 1.0f : 0.0f);
     hostSets(kPelClickThresh, 0.75f);
     e.timerCallback();
     EXPECT_EQ(e.getKnob(0).getValue(), processor->getParamNormalized(kPelClickThresh));
@@ -438,7 +443,7 @@ TEST_F(PelEditorTest, AProcessorThatNeverBuiltItsEffectStillOpensItsEditor) {
     }
     PelEditor& e = openEditor();
     e.timerCallback();
-    Click(e.getButton(0));
+    Click(e.getButton(kClickEnableSwitch));
     widgets_test::Paint(e);
     EXPECT_EQ(e.getLevel(0).get(), PelEditor::kMeterFloorDb);
 }
