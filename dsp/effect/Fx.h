@@ -47,7 +47,9 @@ public:
     Fx(const Fx&) = delete;
     Fx& operator=(const Fx&) = delete;
 
-    /// Host thread, no audio running: `prepare(false)`, then `classReset`.
+    /// `prepare(false)`, then `classReset`. The container calls it on a host
+    /// thread while no audio runs; the chain also calls it on the audio thread
+    /// for its hum stage, as the stage's switch comes on.
     virtual void Reset();
     /// The effect's signal processing for n samples.
     virtual void process(float* const* in, float* const* out, size_t n) = 0;
