@@ -156,24 +156,29 @@ TEST(BypassPair, TheHostsOwnChangesShowThePartnerAnewAndAreNeverEchoedAsAnEdit) 
 constexpr int kBlockSizes[] = {64, 512, 2048};
 constexpr int kTrials = 8;
 
-rig::Workstation::Options PlayingAndSendingBack(int block) {
-    rig::Workstation::Options options;
-    options.block = block;
-    options.playing = true;
-    options.sendsRereadValuesBack = true;
-    return options;
+/// Runs `trial(host, block)` at each block size in a workstation that plays
+/// and sends the values of a re-read back, once it has played a while.
+template <typename Trial>
+void AtEachBlockSize(Trial&& trial) {
+    for (const int block : kBlockSizes) {
+        SCOPED_TRACE(testing::Message() << block << "-sample blocks");
+        rig::Workstation::Options options;
+        options.block = block;
+        options.playing = true;
+        options.sendsRereadValuesBack = true;
+        rig::Workstation host(options);
+        ASSERT_TRUE(host.Ok());
+        host.Play(kSettle);
+        trial(host, block);
+    }
 }
 
 TEST(BypassPair, AKnobTheHostSetsWhileThePairChangesIsNeverShownOlderNorSentBack) {
-    for (const int block : kBlockSizes) {
-        SCOPED_TRACE(testing::Message() << block << "-sample blocks");
-        rig::Workstation host(PlayingAndSendingBack(block));
-        ASSERT_TRUE(host.Ok());
+    AtEachBlockSize([](rig::Workstation& host, int block) {
         const ParamID enable = host.Id("Pellago Enable");
         const ParamID gain = host.Id("Pellago gain");
         std::mt19937 random(static_cast<unsigned>(block));
         std::uniform_int_distribution<int> phaseMs(0, kMaxPhaseMs);
-        host.Play(kSettle);
         int olderShown = 0, olderPlayed = 0;
         for (int trial = 0; trial < kTrials; ++trial) {
             const double knob = 0.2 + 0.05 * trial;
@@ -191,20 +196,16 @@ TEST(BypassPair, AKnobTheHostSetsWhileThePairChangesIsNeverShownOlderNorSentBack
         EXPECT_EQ(olderPlayed, 0) << "knob writes undone in the processor, of " << kTrials;
         EXPECT_EQ(host.SentBack(), 0) << "values sent back to the processor";
         EXPECT_EQ(host.Edits(), 0);
-    }
+    });
 }
 
 TEST(BypassPair, TheHostsBypassTogglingWhilePlayingNeverFlipsBack) {
     constexpr int kToggles = 40;
-    for (const int block : kBlockSizes) {
-        SCOPED_TRACE(testing::Message() << block << "-sample blocks");
-        rig::Workstation host(PlayingAndSendingBack(block));
-        ASSERT_TRUE(host.Ok());
+    AtEachBlockSize([](rig::Workstation& host, int block) {
         const ParamID enable = host.Id("Pellago Enable");
         const ParamID bypass = host.Id("Bypass");
         std::mt19937 random(static_cast<unsigned>(block) + 1);
         std::uniform_int_distribution<int> waitMs(0, kMaxPhaseMs);
-        host.Play(kSettle);
         int flipBacks = 0;
         for (int toggle = 0; toggle < kToggles; ++toggle) {
             const double bypassed = toggle % 2 == 0 ? 1.0 : 0.0;
@@ -222,7 +223,7 @@ TEST(BypassPair, TheHostsBypassTogglingWhilePlayingNeverFlipsBack) {
         ExpectThePair(host, enable, bypass, 1.0);
         EXPECT_EQ(host.SentBack(), 0) << "values sent back to the processor";
         EXPECT_EQ(host.Edits(), 0);
-    }
+    });
 }
 
 TEST(BypassPair, AHostWritingWithTheTransportStoppedIsCalledOnlyOnItsOwnThread) {
@@ -249,13 +250,9 @@ TEST(BypassPair, AHostWritingWithTheTransportStoppedIsCalledOnlyOnItsOwnThread) 
 }
 
 TEST(BypassPair, TheHostsBypassWhileProcessingIsSuspendedHoldsThePairInTheController) {
-    for (const int block : kBlockSizes) {
-        SCOPED_TRACE(testing::Message() << block << "-sample blocks");
-        rig::Workstation host(PlayingAndSendingBack(block));
-        ASSERT_TRUE(host.Ok());
+    AtEachBlockSize([](rig::Workstation& host, int) {
         const ParamID enable = host.Id("Pellago Enable");
         const ParamID bypass = host.Id("Bypass");
-        host.Play(kSettle);
         host.Suspend();
         host.SetFromHost(bypass, 1.0);
         EXPECT_EQ(host.ControllerValue(enable), 0.0);
@@ -268,7 +265,7 @@ TEST(BypassPair, TheHostsBypassWhileProcessingIsSuspendedHoldsThePairInTheContro
         ExpectThePair(host, enable, bypass, 0.0);
         EXPECT_EQ(host.SentBack(), 0);
         EXPECT_EQ(host.Edits(), 0);
-    }
+    });
 }
 
 } // namespace
