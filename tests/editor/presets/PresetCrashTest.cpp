@@ -40,19 +40,17 @@ void SaveNames(const juce::File& file, const Names& names) {
     std::fclose(f);
 }
 
+/// A save that adds a preset, and one that takes it away again.
+void SaveAPresetAndTakeItBack(const juce::File& presets, const juce::File&, const juce::File&) {
+    SavingInstance host(presets);
+    host.add("C");
+    host.save();
+    host.removeLast();
+    host.save();
+}
+
 const Operation kOperations[] = {
-    {"a save",
-     false,
-     false,
-     false,
-     [](const juce::File& presets, const juce::File&, const juce::File&) {
-         SavingInstance host(presets);
-         host.add("C");
-         host.save();
-         host.removeLast();
-         host.save();
-     },
-     {kBase, kMore}},
+    {"a save", false, false, false, SaveAPresetAndTakeItBack, {kBase, kMore}},
     {"a first save",
      false,
      true,
@@ -92,13 +90,7 @@ const Operation kOperations[] = {
      false,
      false,
      true,
-     [](const juce::File& presets, const juce::File&, const juce::File&) {
-         SavingInstance host(presets);
-         host.add("C");
-         host.save();
-         host.removeLast();
-         host.save();
-     },
+     SaveAPresetAndTakeItBack,
      {kBase, kMore}},
 };
 
