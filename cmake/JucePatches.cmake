@@ -206,8 +206,11 @@ pel_patch_juce_module(juce_audio_plugin_client VST3/juce_VST3_Wrapper.cpp [=[
         auto* partner = extensions->getPartnerParameter (*param, (float) EditController::getParamNormalized (written),
                                                          partnerValue);
 
+        if (partner == nullptr)
+            return;
+
         for (auto id : audioProcessor->getParamIDs())
-            if (partner != nullptr && audioProcessor->getParamForVSTParamID (id) == partner)
+            if (audioProcessor->getParamForVSTParamID (id) == partner)
                 if (auto* shown = dynamic_cast<Param*> (getParameterObject (id)))
                     shown->show (partnerValue);
     }

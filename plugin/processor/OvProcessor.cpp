@@ -412,30 +412,34 @@ bool OvProcessor::writePublished(int index, float value, PublishedWrite how) {
     return getShownValue(index) != before;
 }
 
-void OvProcessor::notePartnerOwed(const OvParameter& written) {
-    OvParameter* const enable = bypassParam ? getParam(bypassParam->getIndex()) : nullptr;
-    if (&written == bypassParam.get()) {
-        partnerOwed.store(enable, std::memory_order_release);
-    } else if (&written == enable) {
-        partnerOwed.store(bypassParam.get(), std::memory_order_release);
-    }
-}
-
-juce::AudioProcessorParameter* OvProcessor::getPartnerParameter(juce::AudioProcessorParameter& written,
-                                                                float value, float& partnerValue) {
+OvParameter* OvProcessor::partnerOf(const juce::AudioProcessorParameter& written) const {
     OvParameter* const enable = bypassParam ? getParam(bypassParam->getIndex()) : nullptr;
     if (enable == nullptr) {
         return nullptr;
     }
     if (&written == bypassParam.get()) {
-        partnerValue = OvBypassParameter::toEnable(value);
         return enable;
     }
-    if (&written == enable) {
-        partnerValue = OvBypassParameter::fromEnable(enable->normalisedAfterWrite(value));
-        return bypassParam.get();
+    return &written == enable ? bypassParam.get() : nullptr;
+}
+
+void OvProcessor::notePartnerOwed(const OvParameter& written) {
+    if (OvParameter* const partner = partnerOf(written)) {
+        partnerOwed.store(partner, std::memory_order_release);
     }
-    return nullptr;
+}
+
+juce::AudioProcessorParameter* OvProcessor::getPartnerParameter(juce::AudioProcessorParameter& written,
+                                                                float value, float& partnerValue) {
+    OvParameter* const partner = partnerOf(written);
+    if (partner == bypassParam.get()) {
+        // The enable written: the bypass shows what the enable's record keeps of it.
+        const auto& enable = static_cast<const OvParameter&>(written);
+        partnerValue = OvBypassParameter::fromEnable(enable.normalisedAfterWrite(value));
+    } else if (partner != nullptr) {
+        partnerValue = OvBypassParameter::toEnable(value);
+    }
+    return partner;
 }
 
 bool OvProcessor::isInAudioSuite() {

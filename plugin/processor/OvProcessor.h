@@ -256,6 +256,9 @@ private:
     /// Written only while `processBlock` cannot run.
     int effectChannels = 0;
     std::unique_ptr<std::atomic<float>[]> shownValues;
+    /// The other switch of the pair: the enable for "Bypass" and "Bypass" for
+    /// the enable; null for any other parameter.
+    OvParameter* partnerOf(const juce::AudioProcessorParameter& written) const;
     /// The switch of the pair whose value the host is owed; null when none.
     std::atomic<OvParameter*> partnerOwed{nullptr};
 
