@@ -447,22 +447,23 @@ PresetFileResult OvPluginPresetMgr::readInto(const juce::File& file, bool fromUs
     }
     if (fromUserFile) {
         userPresetsFile.noteRead(readable ? &contents.bytes : nullptr);
+        // A notice follows what the read found wrong; a failure stays one.
+        const auto tell = [&result](const juce::String& notice) {
+            const juce::String message = result.message.isEmpty() ? notice : result.message + " " + notice;
+            result =
+                result ? PresetFileResult::successWithNotice(message) : PresetFileResult::failure(message);
+        };
         if (recovery == PresetFileRecovery::putBack) {
             logError("preset file put back from its backup copy", file, "a save was cut short");
-            const juce::String told = "A save of the presets was cut short while it wrote " + quoted(file) +
-                                      ". The file is as it was before that save again, from the copy " +
-                                      "that the save made first.";
-            result = result ? PresetFileResult::successWithNotice(told)
-                            : PresetFileResult::failure(result.message + " " + told);
+            tell("A save of the presets was cut short while it wrote " + quoted(file) +
+                 ". The file is as it was before that save again, from the copy that the save made first.");
         }
         // Named at every load until the user has seen to it, as each save names it.
         std::optional<std::string> leftCopy;
         if (const juce::File left = PresetFileLeftCopy(file); left != juce::File()) {
             logError("copy left beside preset file", file, left.getFullPathName());
-            const juce::String advice = PresetFileLeftCopyAdvice(left, file);
             leftCopy = left.getFullPathName().toStdString();
-            result = result ? PresetFileResult::successWithNotice(advice)
-                            : PresetFileResult::failure(result.message + " " + advice);
+            tell(PresetFileLeftCopyAdvice(left, file));
         }
         // Told once for each damage and each copy left: a save elsewhere keeps
         // the damaged part as it stands, and every instance reads it again.
