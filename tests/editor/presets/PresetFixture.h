@@ -22,6 +22,12 @@
 
 namespace presets {
 
+/// Root may write any file: what the permissions forbid, only a user who is
+/// not root is refused (the tests run as one, too).
+inline bool IsRoot() {
+    return geteuid() == 0;
+}
+
 /// Runs `action` with root's ids, as root running the plug-in with a user's
 /// home would: in a run as root, or in a run that root started as another
 /// user (whose real ids stay root's). False, with nothing run, in a run that

@@ -17,10 +17,6 @@ using namespace presets;
 
 using Names = std::vector<std::string>;
 
-bool IsRoot() {
-    return geteuid() == 0;
-}
-
 /// A lock of that name taken at once by a new process.
 bool AnotherProcessTakes(const juce::String& name) {
     return EndedWell(StartChild([&] {

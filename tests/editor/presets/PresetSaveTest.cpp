@@ -19,12 +19,6 @@ using namespace presets;
 
 using Names = std::vector<std::string>;
 
-/// Root may write any file: what the permissions forbid, only a user who is
-/// not root is refused (the tests run as one, too).
-bool IsRoot() {
-    return geteuid() == 0;
-}
-
 mode_t PermissionsOf(const juce::File& file) {
     struct stat status {};
     EXPECT_EQ(stat(file.getFullPathName().toRawUTF8(), &status), 0);
