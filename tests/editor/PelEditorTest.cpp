@@ -139,8 +139,8 @@ TEST_F(PelEditorTest, TheChildrenLieBackToFrontInTheirPlaces) {
         EXPECT_TRUE(SamePixels(strip->image, juce::ImageFileFormat::loadFrom(getGuiFile(switches[b].image))))
             << "switch " << b << " draws " << switches[b].image;
         // The monitor's image and the onset bypass's are alike: only the name tells them apart.
-        const PelEditor::ButtonSpec& spec = PelEditor::kButtonSpecs[static_cast<size_t>(b)];
-        EXPECT_STREQ(PelEditor::kStripSpecs[static_cast<size_t>(spec.strip)].asset, switches[b].image)
+        const PelEditor::ButtonSpec& row = PelEditor::kButtonSpecs[static_cast<size_t>(b)];
+        EXPECT_STREQ(PelEditor::kStripSpecs[static_cast<size_t>(row.strip)].asset, switches[b].image)
             << "switch " << b;
         expected.push_back({&e.getButton(b), switches[b].bounds});
     }
